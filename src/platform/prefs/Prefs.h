@@ -1,0 +1,49 @@
+#pragma once
+#include "prefs/PreferenceStore.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace prefs {
+
+// The process-wide preference store for game code, used the way mobile engines' static prefs
+// API is:
+//
+//   int level = prefs::Prefs::GetInt("currentLevel", 1);
+//   prefs::Prefs::SetInt("currentLevel", level + 1);   // saved at the end of the frame
+//
+// The embedding program owns the store: it creates one, Open()s it on the per-user data folder,
+// installs it with SetCurrent(&store) before any game code runs, calls SaveIfChanged() at the
+// end of every frame and when the app is paused or quits, and SetCurrent(nullptr) before the
+// store is destroyed. Until a store is installed (and after SetCurrent(nullptr)) calls go to a
+// built-in store that is never opened: values live in memory only and saving reports so in the
+// log. Every call reads the installed store directly, so callers need not cache anything.
+// Main thread only, like the store.
+class Prefs {
+public:
+    static PreferenceStore& Current();
+    // Installs `store` (not owned) as the process-wide store; nullptr restores the built-in one.
+    static void SetCurrent(PreferenceStore* store);
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
+        return Current().GetInt(key, defaultValue);
+    }
+    static void SetInt(std::string_view key, std::int32_t value) { Current().SetInt(key, value); }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Current().GetFloat(key, defaultValue);
+    }
+    static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
+    // Stored booleans are ints, true exactly when the value is 1.
+    static bool GetBool(std::string_view key, bool defaultValue = false) {
+        return Current().GetBool(key, defaultValue);
+    }
+    static void SetBool(std::string_view key, bool value) { Current().SetBool(key, value); }
+    static bool HasKey(std::string_view key) { return Current().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
+    static void DeleteAll() { Current().DeleteAll(); }
+    // Writes now (e.g. right after the player finished a level); see PreferenceStore::Save.
+    static bool Save() { return Current().Save(); }
+    static bool SaveIfChanged() { return Current().SaveIfChanged(); }
+};
+
+} // namespace prefs
