@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "core/Random.h"
+#include "core/World.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/PolygonCollider2D.h"
+#include "physics/Rigidbody2D.h"
+#include "render/PolygonRenderer.h"
+#include "slicing/Slicer.h"
+
+using namespace core;
+
+namespace {
+
+// A pile of 200 pieces on screen like the ones the shredder sees: irregular hexagons in a narrow band
+// that one long segment crosses.
+void BuildPieces(World& w, int count) {
+    Random::InitState(7);
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = w.CreateObject("Piece");
+        o->SetActive(false);
+        o->layer = 10;
+        o->SetLocalPosition({Random::Range(-2.6f, 2.6f), Random::Range(-0.08f, 0.08f), 0});
+        o->SetLocalRotation(Random::Range(0.0f, 360.0f));
+        geom::Polygon p;
+        const float r = Random::Range(0.12f, 0.3f);
+        for (int k = 0; k < 6; ++k) {
+            const float a = k * kPi / 3 + Random::Range(-0.3f, 0.3f);
+            const float rr = r * Random::Range(0.7f, 1.0f);
+            p.outer.push_back({rr * std::cos(a), rr * std::sin(a)});
+        }
+        o->AddComponent<Sliceable2D>()->SetOutline(p);
+        o->AddComponent<PolygonCollider2D>(p);
+        o->AddComponent<Rigidbody2D>();
+        o->AddComponent<PolygonRenderer>()->SetOutline(p);
+        o->SetActive(true);
+    }
+}
+
+// Slice-all with 200 pieces, one segment crossing most of them, including building the new
+// pieces' Box2D bodies and fixtures.
+void BM_SliceAll200Pieces(benchmark::State& state) {
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<World>();
+        auto physics = std::make_unique<PhysicsWorld>(*w);
+        BuildPieces(*w, 200);
+        physics->SyncBodies();
+        state.ResumeTiming();
+        auto results = Slicer::SliceAll({{-3, -0.05f}, {3, 0.05f}}, kAllSliceLayers, true);
+        physics->SyncBodies();
+        state.PauseTiming();
+        for (auto& r : results) made += static_cast<int>(r.newObjects.size());
+        physics.reset();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pieces_made_per_cut"] =
+        benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SliceAll200Pieces)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,653 @@
+#include "geometry/ConvexDecompose.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/RingCleanup.h"
+
+namespace geom {
+
+namespace {
+
+// Twice the signed area of (a, b, c): positive when c is left of a->b.
+inline double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+struct Triangle {
+    int a, b, c;
+};
+
+// Working state: vertex positions plus one circular doubly-linked list that becomes the single
+// outer ring once the holes are bridged in.
+class EarClipper {
+public:
+    // Returns false when the outline has no area.
+    bool Build(const Polygon& poly);
+    void Clip(std::vector<Triangle>& out);
+
+    bool IsConvexWithoutHoles() const;
+    std::vector<int> OuterOrder() const;
+
+    std::vector<double> x, y;
+
+private:
+    int AddNode(double px, double py);
+    int LinkRing(const Ring& ring);
+    double OrientNode(int a, int b, int c) const { return Orient(x[a], y[a], x[b], y[b], x[c], y[c]); }
+    bool Same(int a, int b) const { return x[a] == x[b] && y[a] == y[b]; }
+    bool LocallyInside(int a, double bx, double by) const;
+    int FindBridge(int holeNode);
+    void BridgeHole(int holeNode);
+    bool IsEar(int b) const;
+    void Remove(int node);
+    bool FilterDegenerate();
+
+    std::vector<int> prev_, next_;
+    std::vector<uint8_t> removed_;
+    std::vector<int> reflex_;
+    std::vector<int> duplicates_; // nodes sharing their position with another node
+    std::vector<int> holeStarts_;
+    int start_ = -1;
+    int alive_ = 0;
+    bool hasHoles_ = false;
+};
+
+int EarClipper::AddNode(double px, double py) {
+    x.push_back(px);
+    y.push_back(py);
+    prev_.push_back(-1);
+    next_.push_back(-1);
+    removed_.push_back(0);
+    return static_cast<int>(x.size()) - 1;
+}
+
+int EarClipper::LinkRing(const Ring& ring) {
+    const int first = static_cast<int>(x.size());
+    const int n = static_cast<int>(ring.size());
+    for (int k = 0; k < n; ++k) {
+        AddNode(ring[k].x, ring[k].y);
+    }
+    for (int k = 0; k < n; ++k) {
+        next_[first + k] = first + (k + 1) % n;
+        prev_[first + k] = first + (k + n - 1) % n;
+    }
+    return first;
+}
+
+bool EarClipper::Build(const Polygon& poly) {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    if (poly.outer.size() < 3 || !(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
+        return false;
+    }
+    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    Ring outer = poly.outer;
+    detail::CleanRing(outer, tol);
+    if (outer.size() < 3) {
+        return false;
+    }
+    if (RingArea(outer) < 0.0) {
+        std::reverse(outer.begin(), outer.end());
+    }
+    const size_t total = [&] {
+        size_t t = poly.outer.size();
+        for (const Ring& h : poly.holes) {
+            t += h.size() + 2;
+        }
+        return t;
+    }();
+    x.reserve(total);
+    y.reserve(total);
+    prev_.reserve(total);
+    next_.reserve(total);
+    removed_.reserve(total);
+    start_ = LinkRing(outer);
+    alive_ = static_cast<int>(outer.size());
+    for (const Ring& h : poly.holes) {
+        Ring hole = h;
+        detail::CleanRing(hole, tol);
+        if (hole.size() < 3) {
+            continue;
+        }
+        if (RingArea(hole) > 0.0) {
+            std::reverse(hole.begin(), hole.end());
+        }
+        holeStarts_.push_back(LinkRing(hole));
+        alive_ += static_cast<int>(hole.size()) + 2;
+    }
+    hasHoles_ = !holeStarts_.empty();
+    // Bridge holes from the rightmost one leftwards so that each bridge only sees holes already merged.
+    std::vector<std::pair<double, int>> order;
+    for (int hs : holeStarts_) {
+        int best = hs;
+        int v = hs;
+        do {
+            if (x[v] > x[best] || (x[v] == x[best] && y[v] < y[best])) {
+                best = v;
+            }
+            v = next_[v];
+        } while (v != hs);
+        order.push_back({x[best], best});
+    }
+    std::sort(order.begin(), order.end(), [](auto& l, auto& r) { return l.first > r.first; });
+    for (auto& [unused, node] : order) {
+        BridgeHole(node);
+    }
+    return true;
+}
+
+bool EarClipper::LocallyInside(int a, double bx, double by) const {
+    const int p = prev_[a];
+    const int n = next_[a];
+    if (OrientNode(p, a, n) >= 0.0) {
+        return Orient(x[a], y[a], x[n], y[n], bx, by) >= 0.0 && Orient(x[a], y[a], x[p], y[p], bx, by) <= 0.0;
+    }
+    return Orient(x[a], y[a], x[n], y[n], bx, by) >= 0.0 || Orient(x[a], y[a], x[p], y[p], bx, by) <= 0.0;
+}
+
+// Finds an outer-ring vertex visible from the hole's rightmost vertex: cast a ray to the right,
+// take the nearest edge it hits, and among the vertices inside the triangle formed with that edge
+// pick the one closest in angle to the ray.
+int EarClipper::FindBridge(int m) {
+    const double mx = x[m];
+    const double my = y[m];
+    double bestX = 1e300;
+    int hitA = -1;
+    int hitB = -1;
+    int v = start_;
+    do {
+        const int w = next_[v];
+        const double ay = y[v];
+        const double by = y[w];
+        // Only edges running upwards face a point on their left: this also picks the right side
+        // of a bridge, whose two copies run in opposite directions.
+        if (ay < by && ay <= my && my <= by) {
+            const double ix = x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
+            if (ix >= mx && ix < bestX) {
+                bestX = ix;
+                hitA = v;
+                hitB = w;
+            }
+        }
+        v = w;
+    } while (v != start_);
+    if (hitA < 0) {
+        // Hole not inside the outer ring (bad input): bridge to the nearest vertex so the result
+        // stays a single ring.
+        double bestD = 1e300;
+        int best = start_;
+        v = start_;
+        do {
+            const double d = (x[v] - mx) * (x[v] - mx) + (y[v] - my) * (y[v] - my);
+            if (d < bestD) {
+                bestD = d;
+                best = v;
+            }
+            v = next_[v];
+        } while (v != start_);
+        return best;
+    }
+    if (y[hitA] == my && x[hitA] == bestX) {
+        return hitA;
+    }
+    if (y[hitB] == my && x[hitB] == bestX) {
+        return hitB;
+    }
+    int p = x[hitA] > x[hitB] ? hitA : hitB;
+    if (!LocallyInside(p, mx, my)) {
+        p = p == hitA ? hitB : hitA;
+    }
+    // Vertices inside triangle (M, I, P) may block the view; the one with the smallest angle wins.
+    const double ix = bestX;
+    const double iy = my;
+    const double px = x[p];
+    const double py = y[p];
+    const bool ccw = Orient(mx, my, ix, iy, px, py) > 0.0;
+    int best = p;
+    double bestTan = 1e300;
+    double bestDist = 1e300;
+    v = start_;
+    do {
+        if (v != p && !(x[v] == px && y[v] == py) && x[v] >= mx) {
+            const double o1 = Orient(mx, my, ix, iy, x[v], y[v]);
+            const double o2 = Orient(ix, iy, px, py, x[v], y[v]);
+            const double o3 = Orient(px, py, mx, my, x[v], y[v]);
+            const bool inside = ccw ? (o1 >= 0 && o2 >= 0 && o3 >= 0) : (o1 <= 0 && o2 <= 0 && o3 <= 0);
+            if (inside && LocallyInside(v, mx, my)) {
+                const double dx = x[v] - mx;
+                const double tan = dx > 0.0 ? std::abs(y[v] - my) / dx : 1e299;
+                const double dist = dx * dx + (y[v] - my) * (y[v] - my);
+                if (tan < bestTan || (tan == bestTan && dist < bestDist)) {
+                    bestTan = tan;
+                    bestDist = dist;
+                    best = v;
+                }
+            }
+        }
+        v = next_[v];
+    } while (v != start_);
+    if (best == p) {
+        return p;
+    }
+    return best;
+}
+
+void EarClipper::BridgeHole(int m) {
+    const int p = FindBridge(m);
+    const int m2 = AddNode(x[m], y[m]);
+    const int p2 = AddNode(x[p], y[p]);
+    const int pn = next_[p];
+    const int mp = prev_[m];
+    next_[p] = m;
+    prev_[m] = p;
+    next_[mp] = m2;
+    prev_[m2] = mp;
+    next_[m2] = p2;
+    prev_[p2] = m2;
+    next_[p2] = pn;
+    prev_[pn] = p2;
+}
+
+bool EarClipper::IsConvexWithoutHoles() const {
+    if (hasHoles_) {
+        return false;
+    }
+    int v = start_;
+    do {
+        if (OrientNode(prev_[v], v, next_[v]) < 0.0) {
+            return false;
+        }
+        v = next_[v];
+    } while (v != start_);
+    return true;
+}
+
+std::vector<int> EarClipper::OuterOrder() const {
+    std::vector<int> order;
+    order.reserve(alive_);
+    int v = start_;
+    do {
+        order.push_back(v);
+        v = next_[v];
+    } while (v != start_);
+    return order;
+}
+
+bool EarClipper::IsEar(int b) const {
+    const int a = prev_[b];
+    const int c = next_[b];
+    if (OrientNode(a, b, c) <= 0.0) {
+        return false;
+    }
+    const double minX = std::min({x[a], x[b], x[c]});
+    const double maxX = std::max({x[a], x[b], x[c]});
+    const double minY = std::min({y[a], y[b], y[c]});
+    const double maxY = std::max({y[a], y[b], y[c]});
+    for (int p : reflex_) {
+        if (removed_[p] || p == a || p == b || p == c) {
+            continue;
+        }
+        const double px = x[p];
+        const double py = y[p];
+        if (px < minX || px > maxX || py < minY || py > maxY) {
+            continue;
+        }
+        if (Same(p, a) || Same(p, b) || Same(p, c)) {
+            continue; // coincident copies are judged by their sectors below
+        }
+        if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
+            continue; // became convex
+        }
+        if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
+            Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
+            return false;
+        }
+    }
+    // Bridges and touching rings put several nodes at one point; the ear must not reach into the
+    // sector of any copy sitting at one of its corners.
+    const double gx = (x[a] + x[b] + x[c]) / 3.0;
+    const double gy = (y[a] + y[b] + y[c]) / 3.0;
+    for (int p : duplicates_) {
+        if (removed_[p] || p == a || p == b || p == c) {
+            continue;
+        }
+        int q;
+        int q1;
+        int q2; // triangle corner q, with its sides towards q1 then q2 counter-clockwise
+        if (Same(p, a)) {
+            q = a, q1 = b, q2 = c;
+        } else if (Same(p, b)) {
+            q = b, q1 = c, q2 = a;
+        } else if (Same(p, c)) {
+            q = c, q1 = a, q2 = b;
+        } else {
+            continue;
+        }
+        auto strictlyInCorner = [&](int w) {
+            return Orient(x[q], y[q], x[q1], y[q1], x[w], y[w]) > 0.0 && Orient(x[q], y[q], x[w], y[w], x[q2], y[q2]) > 0.0;
+        };
+        if (strictlyInCorner(next_[p]) || strictlyInCorner(prev_[p]) || LocallyInside(p, gx, gy)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void EarClipper::Remove(int node) {
+    next_[prev_[node]] = next_[node];
+    prev_[next_[node]] = prev_[node];
+    removed_[node] = 1;
+    if (node == start_) {
+        start_ = next_[node];
+    }
+    --alive_;
+}
+
+// Drops repeated and collinear (zero-area) vertices; true when anything changed.
+bool EarClipper::FilterDegenerate() {
+    bool changed = false;
+    int v = start_;
+    int guard = alive_ + 2;
+    while (alive_ >= 3 && guard-- > 0) {
+        const int p = prev_[v];
+        const int n = next_[v];
+        if (Same(v, n) || OrientNode(p, v, n) == 0.0) {
+            Remove(v);
+            changed = true;
+            v = p;
+            guard = alive_ + 2;
+            continue;
+        }
+        v = n;
+    }
+    return changed;
+}
+
+void EarClipper::Clip(std::vector<Triangle>& out) {
+    duplicates_.clear();
+    {
+        std::vector<int> order;
+        int v = start_;
+        do {
+            order.push_back(v);
+            v = next_[v];
+        } while (v != start_);
+        std::sort(order.begin(), order.end(), [&](int l, int r) { return x[l] < x[r] || (x[l] == x[r] && y[l] < y[r]); });
+        for (size_t k = 0; k + 1 < order.size(); ++k) {
+            if (Same(order[k], order[k + 1])) {
+                if (duplicates_.empty() || duplicates_.back() != order[k]) {
+                    duplicates_.push_back(order[k]);
+                }
+                duplicates_.push_back(order[k + 1]);
+            }
+        }
+    }
+    reflex_.clear();
+    {
+        int v = start_;
+        do {
+            if (OrientNode(prev_[v], v, next_[v]) <= 0.0) {
+                reflex_.push_back(v);
+            }
+            v = next_[v];
+        } while (v != start_);
+    }
+    int ear = start_;
+    int stop = ear;
+    int stalls = 0;
+    while (alive_ >= 3) {
+        const int a = prev_[ear];
+        const int c = next_[ear];
+        if (IsEar(ear)) {
+            out.push_back({a, ear, c});
+            Remove(ear);
+            stalls = 0;
+            // Skipping the next vertex spreads the clipping around and avoids fans of slivers.
+            ear = next_[c];
+            stop = ear;
+            continue;
+        }
+        ear = c;
+        if (ear != stop) {
+            continue;
+        }
+        // A full lap without an ear: clean degenerate vertices, then as a last resort clip the
+        // sharpest convex vertex so the loop always finishes.
+        if (stalls == 0 && FilterDegenerate()) {
+            stalls = 1;
+            ear = start_;
+            stop = ear;
+            continue;
+        }
+        int best = -1;
+        double bestO = 0.0;
+        int v = start_;
+        do {
+            const double o = OrientNode(prev_[v], v, next_[v]);
+            if (o > bestO) {
+                bestO = o;
+                best = v;
+            }
+            v = next_[v];
+        } while (v != start_);
+        if (best < 0) {
+            break; // nothing with area remains
+        }
+        out.push_back({prev_[best], best, next_[best]});
+        const int after = next_[best];
+        Remove(best);
+        stalls = 0;
+        ear = after;
+        stop = ear;
+    }
+}
+
+// Splits a convex polygon (given as vertex indices) into parts of at most maxVertices by halving.
+void SplitConvex(const std::vector<int>& idx, size_t first, size_t count, int maxVertices, std::vector<std::vector<int>>& parts,
+                 std::vector<int>& scratch) {
+    (void)scratch;
+    std::vector<int> poly(idx.begin() + static_cast<std::ptrdiff_t>(first), idx.begin() + static_cast<std::ptrdiff_t>(first + count));
+    // Iterative halving keeps recursion shallow for huge polygons.
+    std::vector<std::vector<int>> work;
+    work.push_back(std::move(poly));
+    while (!work.empty()) {
+        std::vector<int> cur = std::move(work.back());
+        work.pop_back();
+        if (static_cast<int>(cur.size()) <= maxVertices) {
+            parts.push_back(std::move(cur));
+            continue;
+        }
+        const size_t h = cur.size() / 2;
+        std::vector<int> left(cur.begin(), cur.begin() + static_cast<std::ptrdiff_t>(h + 1));
+        std::vector<int> right(cur.begin() + static_cast<std::ptrdiff_t>(h), cur.end());
+        right.push_back(cur[0]);
+        work.push_back(std::move(left));
+        work.push_back(std::move(right));
+    }
+}
+
+Ring ToRing(const std::vector<int>& part, const std::vector<double>& x, const std::vector<double>& y) {
+    Ring ring;
+    ring.reserve(part.size());
+    for (int v : part) {
+        ring.push_back({static_cast<float>(x[v]), static_cast<float>(y[v])});
+    }
+    return ring;
+}
+
+} // namespace
+
+std::vector<Ring> Triangulate(const Polygon& poly) {
+    std::vector<Ring> result;
+    EarClipper clipper;
+    if (!clipper.Build(poly)) {
+        return result;
+    }
+    std::vector<Triangle> tris;
+    clipper.Clip(tris);
+    result.reserve(tris.size());
+    for (const Triangle& t : tris) {
+        result.push_back(ToRing({t.a, t.b, t.c}, clipper.x, clipper.y));
+    }
+    return result;
+}
+
+std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices) {
+    maxVertices = std::max(maxVertices, 3);
+    std::vector<Ring> result;
+    EarClipper clipper;
+    if (!clipper.Build(poly)) {
+        return result;
+    }
+    std::vector<std::vector<int>> parts;
+    if (clipper.IsConvexWithoutHoles()) {
+        std::vector<int> order = clipper.OuterOrder();
+        std::vector<int> scratch;
+        SplitConvex(order, 0, order.size(), maxVertices, parts, scratch);
+    } else {
+        std::vector<Triangle> tris;
+        clipper.Clip(tris);
+        const int triCount = static_cast<int>(tris.size());
+        // Shared edges between triangles are the diagonals that Hertel-Mehlhorn may remove.
+        struct HalfEdge {
+            uint64_t key;
+            int tri;
+        };
+        std::vector<HalfEdge> edges;
+        edges.reserve(tris.size() * 3);
+        for (int t = 0; t < triCount; ++t) {
+            const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t u = static_cast<uint32_t>(v[k]);
+                const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
+                const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
+                edges.push_back({key, t});
+            }
+        }
+        std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
+        struct Diagonal {
+            int u, v, triA, triB;
+            double length2;
+        };
+        std::vector<Diagonal> diagonals;
+        for (size_t k = 0; k + 1 < edges.size(); ++k) {
+            if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
+                const int u = static_cast<int>(edges[k].key >> 32);
+                const int v = static_cast<int>(edges[k].key & 0xffffffffu);
+                const double dx = clipper.x[u] - clipper.x[v];
+                const double dy = clipper.y[u] - clipper.y[v];
+                diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
+                ++k;
+            }
+        }
+        // Long diagonals first: removing them gives rounder parts.
+        std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
+        std::vector<std::vector<int>> polys(triCount);
+        std::vector<int> parent(triCount);
+        for (int t = 0; t < triCount; ++t) {
+            polys[t] = {tris[t].a, tris[t].b, tris[t].c};
+            parent[t] = t;
+        }
+        auto find = [&](int t) {
+            while (parent[t] != t) {
+                parent[t] = parent[parent[t]];
+                t = parent[t];
+            }
+            return t;
+        };
+        const auto& X = clipper.x;
+        const auto& Y = clipper.y;
+        auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
+        std::vector<int> merged;
+        for (const Diagonal& d : diagonals) {
+            const int A = find(d.triA);
+            const int B = find(d.triB);
+            if (A == B) {
+                continue;
+            }
+            std::vector<int>& pa = polys[A];
+            std::vector<int>& pb = polys[B];
+            if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
+                continue;
+            }
+            // Orient the diagonal so that A walks x -> y and B walks y -> x.
+            const int na = static_cast<int>(pa.size());
+            const int nb = static_cast<int>(pb.size());
+            int ia = -1;
+            int xv = -1;
+            int yv = -1;
+            for (int k = 0; k < na; ++k) {
+                const int p = pa[k];
+                const int q = pa[(k + 1) % na];
+                if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
+                    ia = k;
+                    xv = p;
+                    yv = q;
+                    break;
+                }
+            }
+            int ib = -1;
+            for (int k = 0; k < nb; ++k) {
+                if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
+                    ib = k;
+                    break;
+                }
+            }
+            if (ia < 0 || ib < 0) {
+                continue;
+            }
+            // merged = A from y around to x, then B's vertices strictly between x and y.
+            merged.clear();
+            for (int k = 0; k < na; ++k) {
+                merged.push_back(pa[(ia + 1 + k) % na]);
+            }
+            for (int k = 2; k < nb; ++k) {
+                merged.push_back(pb[(ib + k) % nb]);
+            }
+            const int m = static_cast<int>(merged.size());
+            // x sits at index na-1, y at index 0.
+            const int xi = na - 1;
+            if (orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0) {
+                continue;
+            }
+            pa = merged;
+            pb.clear();
+            parent[B] = A;
+        }
+        for (int t = 0; t < triCount; ++t) {
+            if (parent[t] == t && polys[t].size() >= 3) {
+                parts.push_back(std::move(polys[t]));
+            }
+        }
+    }
+    // Remove collinear leftovers (merging across straight edges) and drop anything without area.
+    double maxAbs = 0.0;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    result.reserve(parts.size());
+    for (const std::vector<int>& part : parts) {
+        Ring ring = ToRing(part, clipper.x, clipper.y);
+        detail::CleanRing(ring, tol);
+        if (ring.size() >= 3 && RingArea(ring) > 0.0) {
+            result.push_back(std::move(ring));
+        }
+    }
+    return result;
+}
+
+} // namespace geom

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/Polygon.h"
+
+namespace geom {
+
+// Triangulates an outline (holes are bridged into the outer ring, then ears are clipped) and
+// merges the triangles back into convex parts (Hertel-Mehlhorn: drop a diagonal whenever both of
+// its ends stay convex and the part stays within maxVertices). Every part is counter-clockwise,
+// convex and has 3..maxVertices vertices (maxVertices below 3 counts as 3). Repeated and collinear
+// input points are removed first; an outline without area gives no parts.
+std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices = 8);
+
+// Ear-clipping triangulation of an outline with holes; each triangle is counter-clockwise.
+std::vector<Ring> Triangulate(const Polygon& poly);
+
+} // namespace geom

@@ -1,0 +1,101 @@
+#include "physics/PolygonCollider2D.h"
+
+#include <string>
+
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "geometry/Box2DParts.h"
+#include "physics/ColliderShapes.h"
+
+namespace core {
+
+namespace {
+
+const geom::Ring& EmptyRing() {
+    static const geom::Ring empty;
+    return empty;
+}
+
+} // namespace
+
+void PolygonCollider2D::Changed() {
+    cache.valid = false;
+    ShapeChanged();
+}
+
+void PolygonCollider2D::SetShape(const geom::Polygon& value) {
+    outline = value;
+    Changed();
+}
+
+int PolygonCollider2D::pathCount() const {
+    return outline.outer.empty() && outline.holes.empty() ? 0 : 1 + static_cast<int>(outline.holes.size());
+}
+
+const geom::Ring& PolygonCollider2D::GetPath(int index) const {
+    if (index == 0) return outline.outer;
+    if (index > 0 && index <= static_cast<int>(outline.holes.size())) return outline.holes[static_cast<size_t>(index - 1)];
+    return EmptyRing();
+}
+
+void PolygonCollider2D::SetPath(int index, const geom::Ring& points) {
+    const int holes = static_cast<int>(outline.holes.size());
+    if (index == 0) outline.outer = points;
+    else if (index >= 1 && index <= holes) outline.holes[static_cast<size_t>(index - 1)] = points;
+    else if (index == holes + 1) outline.holes.push_back(points);
+    else {
+        Log::Error("PolygonCollider2D on '" + (gameObject() ? gameObject()->name : std::string("?")) +
+                   "': SetPath(" + std::to_string(index) + ") but it has " + std::to_string(1 + holes) +
+                   " paths (0 is the outline, 1.. the holes); add holes in order. The path is ignored");
+        return;
+    }
+    Changed();
+}
+
+void PolygonCollider2D::SetPoints(const geom::Ring& points) {
+    outline.outer = points;
+    outline.holes.clear();
+    Changed();
+}
+
+Vec2 PolygonCollider2D::CurrentScale() const { return gameObject() ? gameObject()->lossyScale() : Vec2{1, 1}; }
+
+const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
+    const Vec2 o = offset();
+    if (cache.valid && cache.scale == scale && cache.offset == o) return cache;
+    cache = {};
+    cache.scale = scale;
+    cache.offset = o;
+    cache.valid = true;
+    if (outline.outer.size() < 3) return cache;
+    // Offset and scale first, so that the repair sees the shape Box2D will get.
+    const geom::Polygon local = geom::Transformed(outline, {o.x * scale.x, o.y * scale.y}, 0.0f, {scale.x, scale.y});
+    std::vector<geom::Ring> rings = geom::PrepareBox2DParts(local, &cache.centroid);
+    for (auto& ring : rings) {
+        if (ring.size() < 3 || ring.size() > static_cast<size_t>(ColliderShapes::kMaxVertices)) continue;
+        cache.rings.push_back(std::move(ring));
+    }
+    return cache;
+}
+
+void PolygonCollider2D::CollectShapes(Vec2 scale, ColliderShapes& out) const {
+    const Parts& parts = PartsAt(scale);
+    out.SetOrigin({parts.centroid.x, parts.centroid.y});
+    Vec2 pts[ColliderShapes::kMaxVertices];
+    for (const auto& ring : parts.rings) {
+        for (size_t i = 0; i < ring.size(); ++i) pts[i] = {ring[i].x, ring[i].y};
+        out.AddPolygon(pts, static_cast<int>(ring.size())); // the last gate drops anything Box2D would refuse
+    }
+}
+
+bool PolygonCollider2D::HasShape() const { return PartCount() > 0; }
+
+bool PolygonCollider2D::IsSliver() const { return pathCount() > 0 && PartCount() == 0; }
+
+int PolygonCollider2D::PartCount() const {
+    ColliderShapes shapes;
+    CollectShapes(CurrentScale(), shapes);
+    return static_cast<int>(shapes.polygons().size());
+}
+
+} // namespace core

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "GeometryTestSupport.h"
+#include "geometry/Box2DParts.h"
+#include "geometry/ConvexDecompose.h"
+
+namespace {
+
+using namespace geom;
+using namespace geomtest;
+
+double PartsArea(const std::vector<Ring>& parts) {
+    double a = 0.0;
+    for (const Ring& p : parts) {
+        a += RingArea(p);
+    }
+    return a;
+}
+
+bool AllConvex(const std::vector<Ring>& parts, int maxVertices) {
+    for (const Ring& p : parts) {
+        if (p.size() < 3 || static_cast<int>(p.size()) > maxVertices) {
+            return false;
+        }
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (!(Orient(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) > 0.0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Polygon Regular(int n, float r, Vec2 c = {}) {
+    Polygon p;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        p.outer.push_back({c.x + r * static_cast<float>(std::cos(a)), c.y + r * static_cast<float>(std::sin(a))});
+    }
+    return p;
+}
+
+struct DecomposeCase {
+    const char* name;
+    Polygon poly;
+    double area;
+    size_t maxParts; // Hertel-Mehlhorn stays within 4x the optimum; these bounds are for the shapes
+};
+
+class DecomposeTable : public ::testing::TestWithParam<DecomposeCase> {};
+
+TEST_P(DecomposeTable, CoversTheOutlineWithConvexParts) {
+    const DecomposeCase& c = GetParam();
+    const std::vector<Ring> parts = ConvexDecompose(c.poly, 8);
+    EXPECT_TRUE(AllConvex(parts, 8)) << c.name;
+    EXPECT_NEAR(PartsArea(parts), c.area, 1e-5 * c.area) << c.name;
+    EXPECT_LE(parts.size(), c.maxParts) << c.name;
+    EXPECT_GE(parts.size(), 1u) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DecomposeTable,
+                         ::testing::Values(
+                             DecomposeCase{"square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}}, 1.0, 1},
+                             DecomposeCase{"clockwise square with repeats", {{{0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}, {}}, 1.0, 1},
+                             DecomposeCase{"U", {{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {1, 1}, {1, 4}, {0, 4}}, {}}, 10.0, 3},
+                             DecomposeCase{"frame", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}}, 32.0, 8},
+                             DecomposeCase{"hole touching the outer edge", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{3, 0}, {2, 2}, {4, 2}}}}, 34.0, 8},
+                             DecomposeCase{"two holes", {{{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}, {{7, 1}, {7, 3}, {9, 3}, {9, 1}}}}, 32.0, 16},
+                             DecomposeCase{"regular 100-gon", Regular(100, 1.0f), std::abs(RingArea(Regular(100, 1.0f).outer)), 33}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(ConvexDecompose, RespectsTheVertexLimit) {
+    const Polygon p = Regular(50, 1.0f);
+    for (int maxVertices : {3, 4, 6, 8, 16}) {
+        const std::vector<Ring> parts = ConvexDecompose(p, maxVertices);
+        EXPECT_TRUE(AllConvex(parts, maxVertices)) << maxVertices;
+        EXPECT_NEAR(PartsArea(parts), RingArea(p.outer), 1e-5) << maxVertices;
+    }
+    EXPECT_TRUE(AllConvex(ConvexDecompose(p, 1), 3)); // below 3 counts as triangles
+}
+
+TEST(ConvexDecompose, OutlineWithoutAreaGivesNoParts) {
+    EXPECT_TRUE(ConvexDecompose(Polygon{}).empty());
+    EXPECT_TRUE(ConvexDecompose(Polygon{{{0, 0}, {1, 1}, {2, 2}}, {}}).empty());
+    EXPECT_TRUE(ConvexDecompose(Polygon{{{0, 0}, {0, 0}, {0, 0}}, {}}).empty());
+}
+
+TEST(Triangulate, GivesNMinusTwoPlusTwoPerHoleTriangles) {
+    const Polygon frame{{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}};
+    const std::vector<Ring> tris = Triangulate(frame);
+    EXPECT_EQ(tris.size(), 8u);
+    EXPECT_NEAR(PartsArea(tris), 32.0, 1e-9);
+}
+
+TEST(PrepareBox2DParts, PartsAreCentredOnTheOutlineCentroid) {
+    // A small piece far from its body origin: parts come back around the centroid.
+    const Polygon far{{{1000, 1000}, {1000.5f, 1000}, {1000.5f, 1000.25f}, {1000, 1000.25f}}, {}};
+    Vec2 centroid;
+    const std::vector<Ring> parts = PrepareBox2DParts(far, &centroid);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NEAR(centroid.x, 1000.25f, 1e-3f);
+    EXPECT_NEAR(centroid.y, 1000.125f, 1e-3f);
+    for (Vec2 v : parts[0]) {
+        EXPECT_LT(std::abs(v.x), 0.26f);
+        EXPECT_LT(std::abs(v.y), 0.13f);
+    }
+    EXPECT_EQ(FeedBox2D(parts, centroid), "");
+}
+
+TEST(PrepareBox2DParts, SplitsLargeConvexOutlinesIntoEngineSizedParts) {
+    const Polygon circle = Regular(300, 2.0f, {5, 5});
+    Vec2 centroid;
+    const std::vector<Ring> parts = PrepareBox2DParts(circle, &centroid);
+    EXPECT_TRUE(AllConvex(parts, physics_limits::kEngineMaxPolygonVertices));
+    EXPECT_NEAR(PartsArea(parts), RingArea(circle.outer), 1e-3 * RingArea(circle.outer));
+    EXPECT_EQ(FeedBox2D(parts, centroid), "");
+}
+
+struct SliverCase {
+    const char* name;
+    Polygon poly;
+    bool sliver;
+};
+
+class SliverTable : public ::testing::TestWithParam<SliverCase> {};
+
+TEST_P(SliverTable, KnowsWhatTheEngineCannotSimulate) {
+    const SliverCase& c = GetParam();
+    EXPECT_EQ(IsSliver(c.poly), c.sliver) << c.name;
+    Vec2 centroid;
+    const std::vector<Ring> parts = PrepareBox2DParts(c.poly, &centroid);
+    EXPECT_EQ(parts.empty(), c.sliver) << c.name;
+    for (const Ring& part : parts) {
+        EXPECT_TRUE(IsEngineReadyPart(part)) << c.name;
+    }
+    EXPECT_EQ(FeedBox2D(parts, centroid), "") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slivers, SliverTable,
+    ::testing::Values(
+        SliverCase{"normal triangle", {{{0, 0}, {1, 0}, {0, 1}}, {}}, false},
+        SliverCase{"one millimetre square", {{{0, 0}, {0.001f, 0}, {0.001f, 0.001f}, {0, 0.001f}}, {}}, true},
+        SliverCase{"long needle", {{{0, 0}, {3, 0}, {3, 0.0004f}}, {}}, true},
+        SliverCase{"thin but simulable strip", {{{0, 0}, {3, 0}, {3, 0.02f}, {0, 0.02f}}, {}}, false},
+        SliverCase{"nearly collinear quad", {{{0, 0}, {1, 0.00001f}, {2, 0}, {1, 1}}, {}}, false},
+        SliverCase{"points closer than the weld distance", {{{0, 0}, {1, 0}, {1.0001f, 0.0001f}, {1, 1}, {0, 1}}, {}}, false},
+        SliverCase{"far away millimetre triangle", {{{10000, 10000}, {10000.001f, 10000}, {10000, 10000.001f}}, {}}, true},
+        SliverCase{"empty", {}, true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(IsEngineReadyPart, RejectsWhatTheEngineWouldChange) {
+    EXPECT_TRUE(IsEngineReadyPart({{0, 0}, {1, 0}, {0, 1}}));
+    EXPECT_FALSE(IsEngineReadyPart({{0, 0}, {1, 0}, {0.001f, 0}, {0, 1}})) << "welded point";
+    EXPECT_FALSE(IsEngineReadyPart({{0, 0}, {1, 0}, {2, 0}, {0, 1}})) << "collinear point";
+    EXPECT_FALSE(IsEngineReadyPart({{0, 0}, {1, 0}, {0.2f, 0.2f}, {0, 1}})) << "reflex point";
+    EXPECT_FALSE(IsEngineReadyPart({{0, 0}, {1, 0}})) << "too few";
+    Ring nine;
+    for (int i = 0; i < 9; ++i) {
+        nine.push_back({std::cos(i * 0.7f), std::sin(i * 0.7f)});
+    }
+    EXPECT_FALSE(IsEngineReadyPart(nine)) << "too many";
+}
+
+TEST(Area, SubtractsHolesWhateverTheirOrientation) {
+    const Ring ccw{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Ring cw{{0, 4}, {4, 4}, {4, 0}, {0, 0}};
+    EXPECT_DOUBLE_EQ(RingArea(ccw), 16.0);
+    EXPECT_DOUBLE_EQ(RingArea(cw), -16.0);
+    const Ring hole{{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+    EXPECT_DOUBLE_EQ(Area({cw, {hole}}), 15.0);
+    EXPECT_DOUBLE_EQ(Area({ccw, {hole, hole}}), 14.0);
+    EXPECT_DOUBLE_EQ(Area({{{0, 0}, {1, 0}, {0, 1}}, {ccw}}), 0.0) << "never negative";
+}
+
+TEST(Transformed, ScalesThenRotatesThenTranslates) {
+    const Polygon unit{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{{0.25f, 0.25f}, {0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.25f}}}};
+    const Polygon w = Transformed(unit, {10, 20}, 90.0f, {2, 3});
+    // (1, 0) -> scaled (2, 0) -> rotated (0, 2) -> translated (10, 22).
+    EXPECT_NEAR(w.outer[1].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(w.outer[1].y, 22.0f, 1e-5f);
+    EXPECT_NEAR(Area(w), Area(unit) * 6.0, 1e-4);
+    // A mirroring scale keeps the conventional orientation.
+    const Polygon m = Transformed(unit, {}, 30.0f, {-1, 1});
+    EXPECT_GT(RingArea(m.outer), 0.0);
+    EXPECT_LT(RingArea(m.holes[0]), 0.0);
+    EXPECT_NEAR(Area(m), Area(unit), 1e-6);
+}
+
+} // namespace
