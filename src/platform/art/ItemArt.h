@@ -1,0 +1,53 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "art/Color.h"
+#include "art/Shape.h"
+
+namespace art {
+
+class PictureLibrary;
+
+// How one kind of item looks when painted: widths are in pixels for an item 240 px across
+// and scale with the item.
+struct ItemStyle {
+    std::string_view kind;
+    Color main;        // the item's main colour: stains and juice (first entry of its colours)
+    Color second;      // a second colour for blender and water effects
+    float rim;         // peel / crust / frame width
+    float topExtra;    // extra rim on upward-facing edges (icing on a cake)
+    float pith;        // band between rim and flesh (white of a watermelon), 0 for none
+    Color pithOuter, pithInner;
+    Color outline;     // thin cartoon edge
+};
+
+// The item pictures: per kind a tileable skin and flesh texture and an object-space picture.
+//
+// Mapping for the renderer: an item and all of its pieces are drawn with the same picture,
+// mapped the same way in the item's local space (the space its outline is authored in, y up),
+// so a piece shows exactly the part of the picture it covered before the cut. The rim is
+// painted along the item's outline, the flesh everywhere inside it; a cut edge runs through
+// the flesh and therefore reads as cut without knowing which edges were cut.
+//
+// "item/<kind>" is painted for CanonicalOutline(kind) scaled by the item's size s: it covers
+// the local square [-s/2, s/2] x [-s/2, s/2] around the item's origin, with
+//     u = x / s + 0.5,   v = 0.5 - y / s      (v grows downwards in the picture).
+// For any other outline, ItemBaker::Bake paints a picture whose rim follows that outline and
+// returns its own mapping. The picture's alpha already anti-aliases the original outline; a
+// renderer may draw each piece's polygon grown by about a pixel to soften cut edges too,
+// since the flesh continues past every cut edge.
+class ItemArt {
+public:
+    static const std::vector<ItemStyle>& Styles();
+    static const ItemStyle* Style(std::string_view kind);
+    // The canonical outline of a kind inside the unit square centred on the origin (y up),
+    // counter-clockwise, `points` points. Empty for an unknown kind.
+    static std::vector<Vec2> CanonicalOutline(std::string_view kind, int points = 96);
+    // Signed distance to the canonical outline in unit-square coordinates (y up).
+    static float CanonicalDistance(std::string_view kind, float x, float y);
+
+    static void Register(PictureLibrary& library);
+};
+
+}  // namespace art
