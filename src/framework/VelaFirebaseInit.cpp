@@ -1,0 +1,45 @@
+#include "framework/VelaFirebaseInit.h"
+
+#include "core/Log.h"
+#include "push/LocalPushService.h"
+
+VelaFirebaseInit::~VelaFirebaseInit() { Unregister(); }
+
+void VelaFirebaseInit::Start() {
+    core::LocalPushService* push = core::LocalPushService::Current();
+    if (!push) return; // no push service on this build: the game runs on without messages
+    // The answer is not awaited: a refusal only means no notifications are shown.
+    push->RequestPermission();
+    core::Ref<VelaFirebaseInit> self(this);
+    tokenHandler = push->AddTokenReceivedHandler([self, push](const std::string& token) {
+        if (VelaFirebaseInit* s = self.Get()) s->OnTokenReceived(push, token);
+    });
+    messageHandler = push->AddMessageReceivedHandler([self, push](const core::PushMessage& message) {
+        if (VelaFirebaseInit* s = self.Get()) s->OnMessageReceived(push, message);
+    });
+    registeredWith = push;
+}
+
+void VelaFirebaseInit::OnDestroy() { Unregister(); }
+
+void VelaFirebaseInit::Unregister() {
+    // Handlers of a removed component would only pile up in the service (one set per scene load
+    // when this component lives in the scene).
+    if (core::LocalPushService::IsLive(registeredWith)) {
+        registeredWith->RemoveTokenReceivedHandler(tokenHandler);
+        registeredWith->RemoveMessageReceivedHandler(messageHandler);
+    }
+    registeredWith = nullptr;
+    tokenHandler = messageHandler = 0;
+}
+
+void VelaFirebaseInit::OnTokenReceived(core::LocalPushService* sender, const std::string&) {
+    // The token identifies the device: it stays out of the log.
+    core::Log::Info("Received Registration Token");
+    if (core::LocalPushService::IsLive(sender)) sender->SubscribeToTopic(kTopic);
+}
+
+void VelaFirebaseInit::OnMessageReceived(core::LocalPushService*, const core::PushMessage& message) {
+    core::Log::Info("From: " + message.from);
+    core::Log::Info("Message ID: " + message.messageId);
+}
