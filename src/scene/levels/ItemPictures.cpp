@@ -1,0 +1,88 @@
+#include "levels/ItemPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "art/ItemArt.h"
+#include "art/ItemBaker.h"
+#include "art/PictureLibrary.h"
+#include "render/PolygonRenderer.h"
+
+namespace {
+
+std::string Key(const std::string& kind, const geom::Polygon& outline) {
+    std::string key = kind;
+    char buffer[48];
+    auto ring = [&](const geom::Ring& r) {
+        key += '|';
+        for (const geom::Vec2& p : r) {
+            std::snprintf(buffer, sizeof buffer, "%.4f,%.4f;", double(p.x), double(p.y));
+            key += buffer;
+        }
+    };
+    ring(outline.outer);
+    for (const geom::Ring& h : outline.holes) ring(h);
+    return key;
+}
+
+} // namespace
+
+ItemPictures::Look ItemPictures::For(const std::string& kind, const geom::Polygon& outline, bool canonical, float size) {
+    Look look;
+    look.uvTransform = core::PolygonRenderer::ItemSquareMapping(size);
+    if (!library) return look;
+    if (canonical) {
+        look.picture = core::Picture::FromLibrary(*library, "item/" + kind);
+        look.hasPicture = !look.picture.IsEmpty();
+        return look;
+    }
+    const std::string key = Key(kind, outline);
+    if (auto it = painted.find(key); it != painted.end()) return it->second;
+
+    std::vector<art::Vec2> outer;
+    for (const geom::Vec2& p : outline.outer) outer.push_back({p.x, p.y});
+    const art::ItemLayout layout = art::ItemBaker::Layout(outer, kPixelsPerUnit, kMaxSide);
+    if (!layout.valid || !art::ItemArt::Style(kind)) return look;
+    // Painting is the slow part of loading a level, and every level is loaded at start-up: the
+    // picture is painted the first time an item of this outline is drawn.
+    art::PictureLibrary* lib = library;
+    look.picture = core::Picture::Deferred("item/" + kind + "/baked", [lib, kind, outline, outer]() {
+        // Paint the outer ring as the baker does, then carve the holes into the distance field
+        // so that the rim runs around them as well.
+        art::BakedItem baked = art::ItemBaker::Bake(*lib, kind, outer, kPixelsPerUnit, kMaxSide);
+        if (baked.image.Empty() || outline.holes.empty()) return std::move(baked.image);
+        const int w = baked.image.width, h = baked.image.height;
+        const float ppu = 1.0f / baked.unitsPerPixel;
+        auto toPixels = [&](const geom::Ring& ring) {
+            std::vector<art::Vec2> px;
+            for (const geom::Vec2& p : ring)
+                px.push_back({(p.x - baked.minX) * ppu, float(h) - (p.y - baked.minY) * ppu});
+            return px;
+        };
+        std::vector<float> field = art::ItemBaker::DistanceField(toPixels(outline.outer), w, h);
+        for (const geom::Ring& hole : outline.holes) {
+            const std::vector<float> holeField = art::ItemBaker::DistanceField(toPixels(hole), w, h);
+            for (size_t i = 0; i < field.size(); ++i) field[i] = std::max(field[i], -holeField[i]);
+        }
+        const art::ItemStyle* style = art::ItemArt::Style(kind);
+        const double area = geom::Area(outline);
+        const float itemSize = 1.128f * float(std::sqrt(area)) * ppu;
+        const geom::Vec2 c = geom::Centroid(outline);
+        const art::Vec2 centre{(c.x - baked.minX) * ppu, float(h) - (c.y - baked.minY) * ppu};
+        art::Image image = art::ItemBaker::Paint(*lib, *style, w, h, field, itemSize, centre);
+        return image.Empty() ? std::move(baked.image) : image;
+    });
+    look.hasPicture = true;
+    look.uvTransform = core::PolygonRenderer::RectMapping(
+        {layout.minX, layout.minY},
+        {float(layout.width) * layout.unitsPerPixel, float(layout.height) * layout.unitsPerPixel});
+    painted.emplace(key, look);
+    return look;
+}
+
+core::Picture ItemPictures::Named(const std::string& name) const {
+    if (name.empty()) return {};
+    if (!library) return core::Picture(name, nullptr);
+    return core::Picture::FromLibrary(*library, name);
+}

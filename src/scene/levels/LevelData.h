@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "game/ItemType.h"
+#include "game/LevelType.h"
+#include "geometry/Polygon.h"
+
+// A level file as read and checked, before it becomes a template hierarchy. Outlines are in the
+// object's local space; `position`, `rotation` (degrees) and `scale` place the object in the level.
+// Items with `drop` set have already been lowered onto what lies below them when the parser
+// hands the data over.
+
+struct SceneryData {
+    std::string kind;      // "shelf", "pedestal", "hook" or "wall"
+    geom::Polygon outline; // local space
+    core::Vec2 position;
+    float rotation = 0;
+    core::Vec2 scale{1, 1};
+    core::Color color;
+    core::Color outlineColor;
+    float friction = 0.6f;
+    float rodTop = 0;      // hooks: world height the hanging rod reaches up to; 0 for none
+};
+
+struct ItemData {
+    std::string kind;             // an item picture kind: "watermelon", "orange", ...
+    geom::Polygon outline;        // local space
+    bool canonical = false;       // outline is the kind's canonical outline scaled by `size`
+    float size = 1;               // canonical size (side of the square the picture covers)
+    core::Vec2 position;
+    float rotation = 0;
+    core::Vec2 scale{1, 1};
+    ItemType itemType = ItemType::REGULAR;
+    std::vector<core::Color> colors;
+    std::string mainSprite, fillSprite, backgroundSprite; // bonus item picture names, may be empty
+    float density = 1;
+    float friction = 0.5f;
+};
+
+// A stroke the level was designed to be solved with (world space, from a to b).
+struct StrokeData {
+    core::Vec2 a, b;
+};
+
+struct LevelData {
+    std::string name;       // the file's display name ("regular/07.json")
+    std::string title;      // the designer's name for the level
+    std::string note;       // the designer's note on the puzzle
+    LevelType type = LevelType::REGULAR;
+    int movesAllowed = 0;
+    int requiredStarsForLevel = 0;
+    std::vector<ItemData> items;
+    std::vector<SceneryData> scenery;
+    std::vector<StrokeData> solution;
+};
