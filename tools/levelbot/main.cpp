@@ -1,0 +1,223 @@
+// slicedrop-levelbot: proves every level can be won, and (with --soak) that long play holds up.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "levelbot/LevelReport.h"
+#include "levelbot/PlanSearch.h"
+#include "levelbot/SoakRunner.h"
+#include "scene/GameRuntime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: slicedrop-levelbot [options] [LEVEL...]\n"
+    "       slicedrop-levelbot --soak [--minutes M | --levels N] [--seed N] [--assets DIR]\n"
+    "\n"
+    "Plays every level headless and searches stroke plans that win it: the level's stored solution\n"
+    "first, then strokes through the items' outlines. Prints one row per level and each level's plan\n"
+    "as a replay script. Exits 1 when a regular level cannot be won within its moves with its\n"
+    "required stars (or a level file is broken), 2 on bad arguments.\n"
+    "\n"
+    "  LEVEL              regular/07, bonus/2, regular/07.json or a regular level number (default: all)\n"
+    "  --assets DIR       the game's assets folder (default: the game's own)\n"
+    "  --seed N           the game's random seed (default 1)\n"
+    "  --solution-only    do not search when the stored solution fails\n"
+    "  --search-always    search even when the stored solution wins\n"
+    "  --budget SECONDS   wall-clock limit of one level's search (default 120)\n"
+    "  --no-bonus         regular levels only\n"
+    "  --jobs N           plays run at once (default 2)\n"
+    "  --scripts DIR      write each level's plan as DIR/<type>-<NN>.replay\n"
+    "  --quiet            no progress lines on stderr\n"
+    "\n"
+    "  --soak             play levels back to back with random input, ad events, pauses and reloads,\n"
+    "                     checking stored progress and object and memory growth; exits 1 on a finding\n"
+    "  --minutes M        soak for M minutes of wall-clock time\n"
+    "  --levels N         soak for N levels (default 20 when neither is given)\n";
+
+struct Arguments {
+    std::string assets;
+    std::uint64_t seed = 1;
+    bool solutionOnly = false, searchAlways = false, noBonus = false, quiet = false, soak = false;
+    double budget = 120, minutes = 0;
+    int levels = 0;
+    int jobs = 2;
+    std::string scripts;
+    std::vector<std::string> selection;
+};
+
+bool ParseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text && out >= 0;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "slicedrop-levelbot: %s\n\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+// "regular/07", "regular/07.json", "bonus/2", "7" -> the level's display name "regular/07.json".
+bool Selected(const std::vector<std::string>& selection, const std::string& name, bool bonus, int number) {
+    if (selection.empty()) return true;
+    for (std::string s : selection) {
+        if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0) s.resize(s.size() - 5);
+        const std::string type = bonus ? "bonus" : "regular";
+        std::string stem = name;
+        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+        if (s == stem) return true;
+        const auto slash = s.find('/');
+        const std::string kind = slash == std::string::npos ? "regular" : s.substr(0, slash);
+        const std::string digits = slash == std::string::npos ? s : s.substr(slash + 1);
+        char* end = nullptr;
+        const long n = std::strtol(digits.c_str(), &end, 10);
+        if (end && *end == '\0' && !digits.empty() && kind == type && n == number) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        double number = 0;
+        if (arg == "-h" || arg == "--help") {
+            std::printf("%s", kUsage);
+            return 0;
+        } else if (arg == "--assets") {
+            const char* v = value("DIR");
+            if (!v) return Fail("--assets needs a folder");
+            a.assets = v;
+        } else if (arg == "--seed") {
+            const char* v = value("N");
+            if (!v || !ParseNumber(v, number) || number != static_cast<double>(static_cast<std::uint64_t>(number)))
+                return Fail("--seed needs a whole number");
+            a.seed = static_cast<std::uint64_t>(number);
+        } else if (arg == "--budget") {
+            const char* v = value("SECONDS");
+            if (!v || !ParseNumber(v, a.budget)) return Fail("--budget needs a number of seconds");
+        } else if (arg == "--minutes") {
+            const char* v = value("M");
+            if (!v || !ParseNumber(v, a.minutes) || a.minutes <= 0) return Fail("--minutes needs a number above 0");
+        } else if (arg == "--levels") {
+            const char* v = value("N");
+            if (!v || !ParseNumber(v, number) || number < 1 || number != static_cast<int>(number))
+                return Fail("--levels needs a whole number above 0");
+            a.levels = static_cast<int>(number);
+        } else if (arg == "--jobs") {
+            const char* v = value("N");
+            if (!v || !ParseNumber(v, number) || number < 1 || number > 64 || number != static_cast<int>(number))
+                return Fail("--jobs needs a whole number from 1 to 64");
+            a.jobs = static_cast<int>(number);
+        } else if (arg == "--scripts") {
+            const char* v = value("DIR");
+            if (!v) return Fail("--scripts needs a folder");
+            a.scripts = v;
+        } else if (arg == "--solution-only") {
+            a.solutionOnly = true;
+        } else if (arg == "--search-always") {
+            a.searchAlways = true;
+        } else if (arg == "--no-bonus") {
+            a.noBonus = true;
+        } else if (arg == "--quiet") {
+            a.quiet = true;
+        } else if (arg == "--soak") {
+            a.soak = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Fail("unknown option " + arg);
+        } else {
+            a.selection.push_back(arg);
+        }
+    }
+    if (!a.soak && (a.minutes > 0 || a.levels > 0)) return Fail("--minutes and --levels belong to --soak");
+
+    // The game's own log lines (warnings of every level load) are not the bot's report.
+    core::Log::SetSink([quiet = a.quiet](core::LogLevel level, std::string_view line) {
+        if (!quiet && level >= core::LogLevel::Error) std::fprintf(stderr, "game: %.*s\n", int(line.size()), line.data());
+    });
+    auto progress = [quiet = a.quiet](const std::string& line) {
+        if (!quiet) std::fprintf(stderr, "%s\n", line.c_str());
+    };
+
+    if (a.soak) {
+        levelbot::SoakRunner::Settings s;
+        s.assetsFolder = a.assets;
+        s.seed = a.seed;
+        s.levels = a.levels;
+        s.minutes = a.minutes;
+        s.progress = progress;
+        levelbot::SoakRunner soak(s);
+        const levelbot::SoakRunner::Result r = soak.Run();
+        std::printf("%s", levelbot::SoakRunner::Summary(r).c_str());
+        return r.Ok() ? 0 : 1;
+    }
+
+    // The level list as the game loads it (its broken files included, as faults).
+    // One runtime, never started: every play starts a copy of it (see PlanSearch).
+    levelbot::BotSession::Options o;
+    o.assetsFolder = a.assets;
+    o.seed = a.seed;
+    levelbot::BotSession prototype(o);
+    const std::vector<std::string> loadErrors = prototype.runtime().levelErrors();
+    std::vector<std::pair<levelbot::LevelChoice, LevelData>> levels;
+    const LevelLoader::Result& loaded = prototype.runtime().levels();
+    for (size_t i = 0; i < loaded.levelData.size(); ++i) levels.push_back({{false, static_cast<int>(i) + 1}, loaded.levelData[i]});
+    if (!a.noBonus)
+        for (size_t i = 0; i < loaded.bonusLevelData.size(); ++i)
+            levels.push_back({{true, static_cast<int>(i) + 1}, loaded.bonusLevelData[i]});
+
+    levelbot::PlanSearch::Settings s;
+    s.assetsFolder = a.assets;
+    s.seed = a.seed;
+    s.budgetSeconds = a.budget;
+    s.search = !a.solutionOnly;
+    s.searchAlways = a.searchAlways;
+    s.progress = progress;
+    s.jobs = a.jobs;
+    levelbot::PlanSearch search(s, prototype);
+
+    std::vector<levelbot::LevelOutcome> outcomes;
+    for (const auto& [choice, data] : levels) {
+        if (!Selected(a.selection, data.name, choice.bonus, choice.number)) continue;
+        outcomes.push_back(search.Solve(choice, data));
+    }
+    if (outcomes.empty() && loadErrors.empty()) return Fail("no level matches the selection");
+
+    std::printf("%s\n", levelbot::LevelReport::Table(outcomes).c_str());
+    std::printf("%s", levelbot::LevelReport::Plans(outcomes, a.seed).c_str());
+
+    if (!a.scripts.empty()) {
+        std::error_code ec;
+        fs::create_directories(a.scripts, ec);
+        for (const levelbot::LevelOutcome& o : outcomes) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%02d.replay", o.choice.bonus ? "bonus" : "regular", o.choice.number);
+            std::ofstream file(fs::path(a.scripts) / name);
+            for (const std::string& line : levelbot::ReplayScriptLines(o, a.seed)) file << line << "\n";
+            if (!file) std::fprintf(stderr, "slicedrop-levelbot: cannot write %s in %s\n", name, a.scripts.c_str());
+        }
+    }
+
+    std::vector<std::string> faults = loadErrors;
+    for (const std::string& f : levelbot::LevelReport::Failures(outcomes)) faults.push_back(f);
+    if (faults.empty()) {
+        std::printf("every regular level is won within its moves with its required stars\n");
+        return 0;
+    }
+    std::printf("level faults:\n");
+    for (const std::string& f : faults) std::printf("  %s\n", f.c_str());
+    return 1;
+}
