@@ -83,7 +83,7 @@ TEST_F(LevelCompleteTest, StarsRevealOnRealTimeThenTheRatingPopUpOrAnInterstitia
         // The fill ended on real time too, and the screen left the clock alone.
         EXPECT_TRUE(Shown("NextLevelButton"));
         EXPECT_EQ(core::Time::timeScale(), c.timeScale);
-        if (c.timeScale == 0) EXPECT_EQ(core::Time::time(), gameClock);
+        if (c.timeScale == 0) { EXPECT_EQ(core::Time::time(), gameClock); }
         core::Time::SetTimeScale(1);
     }
 }
@@ -292,14 +292,14 @@ TEST_F(LevelCompleteTest, AfterABonusLevelNothingIsCountedAndRestartReplaysIt) {
         EXPECT_EQ(Top(), c.storedLevel == 3 ? VelaScreenName::RatingPopUp : VelaScreenName::LevelComplete);
         if (c.bonusSection) continue;
 
-        if (Top() == VelaScreenName::RatingPopUp) ASSERT_TRUE(Click("NotNowButton"));
+        if (Top() == VelaScreenName::RatingPopUp) { ASSERT_TRUE(Click("NotNowButton")); }
         ASSERT_TRUE(Click("RestartButton"));
         Frame();
         EXPECT_EQ(PlayedTemplate(), "Bonus1") << "the same bonus level again";
         EXPECT_EQ(StoredLevel(), c.storedLevel) << "the level number never falls back";
         OpenLevelComplete(1);
         Run(1.5);
-        if (Top() == VelaScreenName::RatingPopUp) ASSERT_TRUE(Click("NotNowButton"));
+        if (Top() == VelaScreenName::RatingPopUp) { ASSERT_TRUE(Click("NotNowButton")); }
         ASSERT_TRUE(Click("NextLevelButton"));
         Frame();
         EXPECT_EQ(PlayedTemplate(), "Level" + std::to_string(((c.storedLevel - 1) % regularCount) + 1));
@@ -337,6 +337,65 @@ TEST_F(LevelCompleteTest, ASecondShowInTheSameSceneCountsNothingMore) {
         ASSERT_TRUE(Click("RestartButton"));
         Frame();
         EXPECT_EQ(PlayedTemplate(), "Level1") << "the completed level, not the one before it";
+    }
+}
+
+struct RepeatShowCase {
+    const char* name;
+    int storedLevelBefore;
+    bool rating; // the stored number becomes 3
+};
+
+TEST_F(LevelCompleteTest, AShowAgainDuringTheStarsRestartsThemAndEndsOnlyOnce) {
+    const RepeatShowCase cases[] = {{"ends with an interstitial", 1, false}, {"ends with the rating pop-up", 2, true}};
+    for (const RepeatShowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteAll();
+        store.SetInt("currentLevel", c.storedLevelBefore);
+        NewRun();
+        Launch();
+        // A second interstitial ready as well: every request that came would show one.
+        sdk.Inject(core::AdEventKind::InterstitialAdReady);
+        Settle();
+        ASSERT_EQ(Ads()->interstitialQueue.size(), 2u);
+        audio.Recorder()->ClearCalls();
+
+        OpenLevelComplete(3);
+        Run(0.6);
+        ASSERT_EQ(Plays().size(), 1u) << "the first star has sounded";
+        // Hidden under a full screen and shown again before the second star of the first show.
+        Gui()->OpenScreen(Object("SettingsPanel"));
+        Run(0.1);
+        Gui()->Back();
+        ASSERT_TRUE(Shown("LevelCompletePanel"));
+        const double reshown = core::Time::realtimeSinceStartup();
+
+        // The player dismisses every rating pop-up that comes.
+        int popUps = 0;
+        while (core::Time::realtimeSinceStartup() - reshown < 2.5) {
+            Frame();
+            if (Top() == VelaScreenName::RatingPopUp) {
+                ++popUps;
+                ASSERT_TRUE(Click("NotNowButton"));
+            }
+        }
+
+        // The first show's first star, then the whole timeline once, timed from the second show.
+        const auto plays = Plays();
+        std::vector<std::string> clips;
+        for (const auto& play : plays) clips.push_back(play.first);
+        EXPECT_EQ(clips, (std::vector<std::string>{"star1", "star1", "star2", "star3", "win"}));
+        for (size_t i = 1; i < plays.size() && i < 5; ++i) {
+            const auto& [clip, at] = plays[i];
+            const double due = 0.5 + 0.3 * double(i - 1);
+            EXPECT_GE(at - reshown, due - 1e-6) << clip;
+            EXPECT_LE(at - reshown, due + double(i) * kFrame + 1e-6) << clip;
+        }
+        EXPECT_EQ(popUps, c.rating ? 1 : 0);
+        EXPECT_EQ(sdk.CountOf("showInterstitial"), c.rating ? 0 : 1);
+        EXPECT_EQ(Ads()->interstitialQueue.size(), c.rating ? 2u : 1u);
+        EXPECT_EQ(Top(), VelaScreenName::LevelComplete);
+        EXPECT_EQ(StoredLevel(), c.storedLevelBefore + 1);
     }
 }
 
