@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "CuttingScene.h"
 
 using namespace cutting;
@@ -170,6 +172,38 @@ TEST_F(BlenderTest, ALostPieceIsCountedAsLostAndRemoved) {
     EXPECT_FLOAT_EQ(Gm().image_levelProgressBar->fillAmount(), 0);
 }
 
+TEST_F(BlenderTest, APieceAlreadyOnItsWayOutInThisFrameIsIgnoredByTheBlender) {
+    struct Case {
+        const char* name;
+        std::function<void(core::GameObject*)> sendOff;
+    };
+    const Case cases[] = {
+        {"lost in this frame", [this](core::GameObject* o) { Touch(LostZone(), o); }},
+        {"cut in this frame",
+         [](core::GameObject* o) {
+             const core::SliceResult cut = core::Slicer::LinearCut(*o->GetComponent<core::Sliceable2D>(), {{0, 5}, {0, -5}}, true);
+             EXPECT_EQ(cut.newObjects.size(), 2u);
+         }},
+    };
+    Blender().instantDestroyProbability = 101; // whatever it judges, it consumes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Ref<core::GameObject> piece = MakePiece(1, 8); // small: always consumed when judged
+        c.sendOff(piece.Get());
+        ASSERT_TRUE(piece->IsMarkedForDestroy());
+        const float completedBefore = Gm().percentCompleted;
+        Touch(Blender(), piece.Get());
+        EXPECT_FALSE(Blender().slicedObject) << "not judged";
+        EXPECT_EQ(ActiveBlenderEffects(), 0) << "no blender burst for it";
+        Advance(0.3);
+        EXPECT_FALSE(piece);
+        EXPECT_FLOAT_EQ(Gm().percentCompleted, completedBefore);
+        EXPECT_EQ(SoundCount("SHRED"), 0u);
+        EXPECT_EQ(haptics.Count(core::HapticPreset::Success), 0u);
+        EXPECT_EQ(WaterManager::Instance->currentCount, 0);
+    }
+}
+
 TEST_F(BlenderTest, TheProgressZoneMovesOnlyItemLayerObjectsToTheProgressedLayer) {
     auto* zone = world->Find("ProgressZone")->GetComponent<ProgressDetector>();
     const std::pair<int, int> cases[] = {{kItemLayer, kProgressedLayer}, {kProgressedLayer, kProgressedLayer}, {0, 0}, {5, 5}};
@@ -235,6 +269,48 @@ TEST_F(BlenderTest, TheShredderCutsAtOnceAndThenEveryInterval) {
     EXPECT_EQ(Pieces().size(), 2u);
     Advance(0.1);
     EXPECT_EQ(Pieces().size(), 3u) << "the next cut at 0.5 s";
+}
+
+struct RepeatCase {
+    const char* name;
+    float interval;
+    int minCuts, maxCuts; // in the 100 frames (1 s) after the start
+};
+
+TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
+    const RepeatCase cases[] = {
+        {"0: once", 0, 0, 0},
+        {"negative: once", -0.5f, 0, 0},
+        {"0.05 s: every fifth frame", 0.05f, 19, 21},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        // A shredder of the test's own along y = 2, where every loose piece made below lies across it.
+        core::GameObject* shredderObject = world->CreateObject("Shredder");
+        core::GameObject* a = world->CreateObject("CutStart", shredderObject);
+        core::GameObject* b = world->CreateObject("CutEnd", shredderObject);
+        a->SetPosition({-3.5f, 2, 0});
+        b->SetPosition({3.5f, 2, 0});
+        core::Ref<Shredder> shredder = shredderObject->AddComponent<Shredder>();
+        shredder->cutPoints = {CutPoint{a, b}};
+        shredder->cutInterval = c.interval;
+
+        core::Ref<core::GameObject> first = MakePiece(1, 8);
+        world->Step(kFrame);
+        EXPECT_FALSE(first) << "cut in the frame the shredder starts";
+        // A fresh piece across the line before every frame: a cut in that frame removes it.
+        int cuts = 0;
+        for (int i = 0; i < 100; ++i) {
+            core::Ref<core::GameObject> piece = MakePiece(1, 8);
+            world->Step(kFrame);
+            if (!piece) ++cuts;
+            else world->Destroy(piece.Get());
+        }
+        EXPECT_GE(cuts, c.minCuts);
+        EXPECT_LE(cuts, c.maxCuts);
+        EXPECT_EQ(shredder->IsInvoking("CUT"), c.interval > 0);
+    }
 }
 
 TEST_F(BlenderTest, AtTimeScaleZeroTheShredderStandsStillAndConsumptionsWait) {
