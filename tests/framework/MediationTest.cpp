@@ -1,5 +1,7 @@
 // The mediation with several networks of different classes: start, priority, fallback, queues,
 // rate control, the action slots and the interstitial buttons.
+#include <memory>
+
 #include "FakeNetwork.h"
 #include "FrameworkScene.h"
 
@@ -337,6 +339,122 @@ TEST_F(MediationTest, EditorTestingPaysAtOnceOnlyInsideTheEditor) {
         }
         M().videoAdQueue.clear();
     }
+}
+
+TEST_F(MediationTest, QueuedAdsOfARemovedNetworkAreDroppedBeforeUse) {
+    Started();
+    AdvanceTo(12.0); // past the spacing of a rate-controlled interstitial
+    int reward = 0, missing = 0;
+    // A second network of the top class on an object of its own: its ads go to the front.
+    auto addLateNetwork = [this] {
+        core::GameObject* o = world.CreateObject("LateNetwork");
+        NetA* late = o->AddComponent<NetA>();
+        late->InterstitialLoaded(M());
+        late->VideoLoaded(M());
+        return o;
+    };
+    auto shows = [this] {
+        Calls out;
+        for (const std::string& e : TakeJournal())
+            if (e.find(".Show") != std::string::npos) out.push_back(e);
+        return out;
+    };
+
+    // Removed while queued ahead of a live network's ads: the next one shows.
+    b->InterstitialLoaded(M());
+    b->VideoLoaded(M());
+    core::GameObject* late = addLateNetwork();
+    ASSERT_EQ(M().interstitialQueue.front().Get(), late->GetComponent<NetA>());
+    ASSERT_EQ(M().videoAdQueue.front().Get(), late->GetComponent<NetA>());
+    world.Destroy(late);
+    Settle();
+    Journal().clear();
+    M().ShowInterstitialAd(true, nullptr);
+    M().ShowVideoAd([&] { ++reward; }, [&] { ++missing; });
+    EXPECT_EQ(shows(), (Calls{"B.ShowInterstitialAd", "B.ShowVideoAd"}));
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(M().interstitialQueue.empty());
+    EXPECT_TRUE(M().videoAdQueue.empty());
+    const float shownAt = M().timeInterstitialShown;
+    EXPECT_FLOAT_EQ(shownAt, static_cast<float>(core::Time::time()));
+
+    // Removed while it was all the queue held: nothing is shown, the top network is asked, the
+    // rate control is not spent, and the next ad that arrives shows at once.
+    AdvanceTo(24.0);
+    world.Destroy(addLateNetwork());
+    Settle();
+    a->SetBusy(false);
+    Journal().clear();
+    M().ShowInterstitialAd(true, nullptr);
+    EXPECT_EQ(TakeJournal(), (Calls{"A.RequestInterstitial"}));
+    EXPECT_EQ(M().timeInterstitialShown, shownAt);
+    a->InterstitialLoaded(M());
+    Journal().clear();
+    M().ShowInterstitialAd(true, nullptr);
+    EXPECT_EQ(shows(), (Calls{"A.ShowInterstitialAd"}));
+
+    EXPECT_FALSE(M().IsVideoAdAvailable());
+    M().ShowVideoAd([&] { ++reward; }, [&] { ++missing; });
+    EXPECT_EQ(missing, 1) << "no video left: the not-available action";
+    EXPECT_TRUE(shows().empty());
+    EXPECT_EQ(reward, 0);
+}
+
+// A network that finds inside its show that the ad can no longer be shown and reports the
+// failure at once, before the show returns; later shows go ahead.
+class FailingNetwork : public core::Behaviour<FailingNetwork, BasicAdNetwork> {
+public:
+    int failuresLeft = 1;
+    void ShowInterstitialAd() override {
+        Journal().push_back("F.ShowInterstitialAd");
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            VelaUtilities::Instance->InterstitialShowFailed(this);
+        }
+    }
+};
+
+// Watches the first action from outside it: nothing the action captured is read once it has
+// asked for the next ad, since that request replaces the stored action.
+std::weak_ptr<int> firstActionToken;
+bool firstActionWholeAfterItsRequest = false;
+
+TEST_F(MediationTest, AnActionThatAsksForTheNextAdDuringAFailedShowIsSafe) {
+    core::Ref<FailingNetwork> failing;
+    extraScene = [&failing](core::World&, core::GameObject* fw) {
+        failing = fw->AddComponent<FailingNetwork>();
+        fw->GetComponent<VelaUtilities>()->interstitialImplementsPrioritized->emplace_back(failing.Get());
+    };
+    Started();
+    M().InterstitialLoadSuccess(failing.Get());
+    b->InterstitialLoaded(M());
+    ASSERT_EQ(M().interstitialQueue.size(), 2u);
+    Journal().clear();
+
+    int firstRuns = 0, nextRuns = 0;
+    auto token = std::make_shared<int>(0);
+    firstActionToken = token;
+    firstActionWholeAfterItsRequest = false;
+    // The game's answer to an ended (here: failed) interstitial is to ask for the next one.
+    M().ShowInterstitialAd(false, [this, &firstRuns, &nextRuns, token = std::move(token)] {
+        ++firstRuns;
+        M().ShowInterstitialAd(false, [&nextRuns] { ++nextRuns; });
+        firstActionWholeAfterItsRequest = !firstActionToken.expired();
+    });
+
+    Calls shows;
+    for (const std::string& e : TakeJournal())
+        if (e.ends_with("ShowInterstitialAd")) shows.push_back(e);
+    EXPECT_EQ(shows, (Calls{"F.ShowInterstitialAd", "B.ShowInterstitialAd"})) << "each queued ad shown once";
+    EXPECT_TRUE(M().interstitialQueue.empty());
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(nextRuns, 0) << "the second ad is still on screen";
+    EXPECT_TRUE(firstActionWholeAfterItsRequest) << "the running action was destroyed under itself";
+    EXPECT_TRUE(firstActionToken.expired()) << "replaced: nothing keeps the first action";
+
+    M().InterstitialCompleted(); // the second ad closes
+    EXPECT_EQ(nextRuns, 1);
+    EXPECT_EQ(firstRuns, 1);
 }
 
 // A screen removed by a scene reload must never be called back by an action it left stored.
