@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "Probe.h"
 #include "core/World.h"
 
@@ -129,6 +132,43 @@ TEST_F(Sequences, ThousandsOfSequencesStartedFromSequences) {
     w.RunFrames(3);
     EXPECT_EQ(finished, 4000);
     EXPECT_EQ(w.RunningSequenceCount(), 0u);
+}
+
+// Holds an array of N ints across a wait and logs whether it came back unchanged.
+struct FrameWorker : Behaviour<FrameWorker> {
+    std::vector<std::string>* log = nullptr;
+    template <size_t N>
+    Sequence Hold(char tag, int id, float seconds) {
+        std::array<int, N> mine;
+        mine.fill(id);
+        co_await WaitForSeconds(seconds);
+        const bool intact = std::all_of(mine.begin(), mine.end(), [id](int v) { return v == id; });
+        log->push_back((intact ? std::string(1, tag) : std::string("broken ")) + std::to_string(id));
+    }
+};
+
+TEST_F(Sequences, EverySequenceKeepsItsOwnStateAcrossOverlappingRounds) {
+    // Frames of three sizes (small, about 800 bytes, past 2 KiB) are made and freed in rounds that
+    // overlap, some stopped half way: a sequence must find exactly its own locals when it resumes,
+    // however its frame was obtained and whatever frame it once was.
+    auto* worker = w.CreateObject("W")->AddComponent<FrameWorker>();
+    worker->log = &log;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 30; ++round) {
+        worker->StartCoroutine(worker->Hold<4>('s', round, 0.0f));
+        const SequenceHandle medium = worker->StartCoroutine(worker->Hold<200>('m', round, 0.05f));
+        worker->StartCoroutine(worker->Hold<600>('l', round, 0.03f));
+        expected.push_back("s" + std::to_string(round));
+        expected.push_back("l" + std::to_string(round));
+        if (round % 3 == 1) worker->StopCoroutine(medium);
+        else expected.push_back("m" + std::to_string(round));
+        w.RunFrames(2, 0.02f); // the medium ones of this round are still waiting when the next starts
+    }
+    w.RunFrames(5, 0.02f);
+    EXPECT_EQ(w.RunningSequenceCount(), 0u);
+    std::sort(log.begin(), log.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(log, expected);
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace core {
+
+namespace detail {
+// Coroutine frames of timed sequences; see Sequence.cpp.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
 
 // A timed sequence is a C++20 coroutine returning Sequence:
 //   Sequence StopMoving() { co_await WaitForSeconds(0.15f); ...; co_await NextFrame(); }
@@ -27,6 +34,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Levels start sequences every few seconds; their frames come from a small pool so that
+        // a steady frame does not reach the heap.
+        static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -534,8 +534,15 @@ void World::ResumeSequences() {
         sequences[i].running = false; // index still valid: new sequences are only appended
         if (h.done()) sequences[i].cancelled = true;
     }
-    auto dead = std::stable_partition(sequences.begin(), sequences.end(),
-                                      [](const RunningSequence& s) { return !s.cancelled; });
+    // Finished and stopped sequences move to the back (the others keep their order) and go;
+    // done in place, as a stable partition would take a temporary buffer every frame.
+    size_t kept = 0;
+    for (size_t i = 0; i < sequences.size(); ++i)
+        if (!sequences[i].cancelled) {
+            if (kept != i) std::swap(sequences[kept], sequences[i]);
+            ++kept;
+        }
+    const auto dead = sequences.begin() + static_cast<std::ptrdiff_t>(kept);
     for (auto it = dead; it != sequences.end(); ++it) it->handle.destroy();
     sequences.erase(dead, sequences.end());
 }
