@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <string_view>
 
 #include "core/Log.h"
 #include "core/Time.h"
@@ -28,13 +29,6 @@ std::int32_t Clamped(long long value) {
 
 void SetShown(const core::Component* widget, bool shown) {
     if (widget) widget->gameObject()->SetActive(shown);
-}
-
-// A float in its shortest decimal form that reads back to the same value ("60", "65.5").
-std::string Decimal(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 void OpenScreen(VelaScreenName screen) {
@@ -307,7 +301,15 @@ core::Sequence GameManager::CheckLevelLoseScenario() {
     // Once the moves are spent the watch decides, not the check.
     if (currentMoves < 1 || isTotalPerecentageCompleted) co_return;
     totalPercentage = percentLost + percentCompleted;
-    core::Log::Info("Total Percentage = " + Decimal(totalPercentage));
+    {
+        // The value in its shortest decimal form that reads back the same ("60", "65.5"), written
+        // into a local buffer: the check runs every few seconds of a level.
+        static constexpr std::string_view kPrefix = "Total Percentage = ";
+        char line[64];
+        kPrefix.copy(line, kPrefix.size());
+        const auto end = std::to_chars(line + kPrefix.size(), line + sizeof line, totalPercentage).ptr;
+        core::Log::Info(std::string_view(line, static_cast<size_t>(end - line)));
+    }
     if (totalPercentage < percentageRequiredGameCompletion) co_return;
     isTotalPerecentageCompleted = true;
     const std::int32_t required = currentLevel ? currentLevel->requiredStarsForLevel : 0;

@@ -15,14 +15,19 @@ namespace core {
 
 std::vector<Sliceable2D*> Slicer::ActiveSliceables(int sliceLayer) {
     std::vector<Sliceable2D*> out;
+    ActiveSliceables(sliceLayer, out);
+    return out;
+}
+
+void Slicer::ActiveSliceables(int sliceLayer, std::vector<Sliceable2D*>& out) {
+    out.clear();
     World* w = World::Current();
-    if (!w) return out;
+    if (!w) return;
     w->ForEachObject([&](GameObject* o) {
         if (!o->activeInHierarchy() || o->IsMarkedForDestroy()) return;
         if (auto* s = o->GetComponent<Sliceable2D>(); s && s->IsEnabled())
             if (sliceLayer == kAllSliceLayers || s->sliceLayer == sliceLayer) out.push_back(s);
     });
-    return out;
 }
 
 namespace {
@@ -118,11 +123,19 @@ void Slicer::ApplyOutline(GameObject& object, const geom::Polygon& localOutline)
 }
 
 std::vector<SliceResult> Slicer::SliceAll(geom::Segment worldSegment, int sliceLayer, bool perform) {
+    // The shredder slices every half second: the list of targets reuses one vector, so a pass
+    // that cuts nothing allocates nothing. A slice-all started from inside a cut (a component
+    // of a new piece) finds the vector taken and uses one of its own.
+    static thread_local std::vector<Sliceable2D*> spare;
+    std::vector<Sliceable2D*> targets = std::move(spare);
+    ActiveSliceables(sliceLayer, targets);
     std::vector<SliceResult> results;
-    for (Sliceable2D* s : ActiveSliceables(sliceLayer)) {
+    for (Sliceable2D* s : targets) {
         SliceResult r = LinearCut(*s, worldSegment, perform);
         if (perform ? !r.newObjects.empty() : !r.polygons.empty()) results.push_back(std::move(r));
     }
+    targets.clear();
+    spare = std::move(targets);
     return results;
 }
 

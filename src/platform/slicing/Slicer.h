@@ -14,6 +14,8 @@ public:
 
     // Active sliceable objects of a slicing layer (kAllSliceLayers: every layer), in scene order.
     static std::vector<Sliceable2D*> ActiveSliceables(int sliceLayer = kAllSliceLayers);
+    // The same into `out` (cleared first), so a caller that keeps its vector allocates nothing.
+    static void ActiveSliceables(int sliceLayer, std::vector<Sliceable2D*>& out);
 
     // Cuts one object along a world-space segment. Where the segment splits the object and
     // `perform` is set, one new object per resulting outline is made as a copy of the origin
