@@ -75,7 +75,7 @@ TEST_F(AdapterTest, VideoSlotTransitions) {
     }
     // Wishing for a video never reaches the SDK: its only video call is the show.
     for (const core::AdSdkCall& c : sdk.Calls())
-        if (c.name.find("Video") != std::string::npos) EXPECT_EQ(c.name, "showRewardedVideo");
+        if (c.name.find("Video") != std::string::npos) { EXPECT_EQ(c.name, "showRewardedVideo"); }
 }
 
 TEST_F(AdapterTest, RewardedVideoEventsWriteTheirDebugLines) {

@@ -71,8 +71,8 @@ TEST_F(SettingsTest, AfterARestartTheScreenShowsTheStoredChoices) {
         NewRun();
         Launch();
         OpenSettings();
-        if (!soundOnBefore) ASSERT_TRUE(Click("SoundButton"));
-        if (!vibrationOnBefore) ASSERT_TRUE(Click("VibrationButton"));
+        if (!soundOnBefore) { ASSERT_TRUE(Click("SoundButton")); }
+        if (!vibrationOnBefore) { ASSERT_TRUE(Click("VibrationButton")); }
 
         NewRun(); // the game is closed and started again
         Launch();
