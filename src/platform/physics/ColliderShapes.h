@@ -24,6 +24,9 @@ public:
 
     // False (and nothing added) when Box2D could not represent the polygon.
     bool AddPolygon(const Vec2* points, int count);
+    // A part that has already passed Box2DPolygon's check at these very coordinates (a collider's
+    // cached decomposition), added without checking it again.
+    void AddCheckedPolygon(const ConvexPart& part) { polygonParts.push_back(part); }
     // False for a radius that is not a positive finite number, or a non-finite centre.
     bool AddCircle(Vec2 center, float radius);
     void Clear();

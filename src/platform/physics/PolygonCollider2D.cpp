@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "geometry/Box2DParts.h"
+#include "physics/Box2DPolygon.h"
 #include "physics/ColliderShapes.h"
 
 namespace core {
@@ -70,10 +71,14 @@ const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
     if (outline.outer.size() < 3) return cache;
     // Offset and scale first, so that the repair sees the shape Box2D will get.
     const geom::Polygon local = geom::Transformed(outline, {o.x * scale.x, o.y * scale.y}, 0.0f, {scale.x, scale.y});
-    std::vector<geom::Ring> rings = geom::PrepareBox2DParts(local, &cache.centroid);
-    for (auto& ring : rings) {
+    const std::vector<geom::Ring> rings = geom::PrepareBox2DParts(local, &cache.centroid);
+    // Checked once here, for every use of this decomposition (the part count, each body rebuild).
+    for (const auto& ring : rings) {
         if (ring.size() < 3 || ring.size() > static_cast<size_t>(ColliderShapes::kMaxVertices)) continue;
-        cache.rings.push_back(std::move(ring));
+        ColliderShapes::ConvexPart part;
+        part.count = static_cast<int>(ring.size());
+        for (int i = 0; i < part.count; ++i) part.points[i] = {ring[static_cast<size_t>(i)].x, ring[static_cast<size_t>(i)].y};
+        if (Box2DPolygon::IsValid(part.points, part.count)) cache.parts.push_back(part);
     }
     return cache;
 }
@@ -81,21 +86,13 @@ const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
 void PolygonCollider2D::CollectShapes(Vec2 scale, ColliderShapes& out) const {
     const Parts& parts = PartsAt(scale);
     out.SetOrigin({parts.centroid.x, parts.centroid.y});
-    Vec2 pts[ColliderShapes::kMaxVertices];
-    for (const auto& ring : parts.rings) {
-        for (size_t i = 0; i < ring.size(); ++i) pts[i] = {ring[i].x, ring[i].y};
-        out.AddPolygon(pts, static_cast<int>(ring.size())); // the last gate drops anything Box2D would refuse
-    }
+    for (const auto& part : parts.parts) out.AddCheckedPolygon(part);
 }
 
 bool PolygonCollider2D::HasShape() const { return PartCount() > 0; }
 
 bool PolygonCollider2D::IsSliver() const { return pathCount() > 0 && PartCount() == 0; }
 
-int PolygonCollider2D::PartCount() const {
-    ColliderShapes shapes;
-    CollectShapes(CurrentScale(), shapes);
-    return static_cast<int>(shapes.polygons().size());
-}
+int PolygonCollider2D::PartCount() const { return static_cast<int>(PartsAt(CurrentScale()).parts.size()); }
 
 } // namespace core

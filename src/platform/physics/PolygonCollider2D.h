@@ -3,6 +3,7 @@
 
 #include "geometry/Polygon.h"
 #include "physics/Collider2D.h"
+#include "physics/ColliderShapes.h"
 
 namespace core {
 
@@ -45,7 +46,7 @@ private:
         Vec2 offset;
         bool valid = false;
         geom::Vec2 centroid;
-        std::vector<geom::Ring> rings; // relative to centroid, every one accepted by Box2D
+        std::vector<ColliderShapes::ConvexPart> parts; // relative to centroid, each passed Box2DPolygon's check
     };
     const Parts& PartsAt(Vec2 scale) const;
     Vec2 CurrentScale() const;
