@@ -134,12 +134,18 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
     core::UrlOpener::SetCurrent(urlOpener.get());
 
     pictureLibrary = std::make_unique<art::PictureLibrary>();
-    // Painting every picture on all cores at once is several times faster than painting each on
-    // first use during the first frame; on one core it is the same work either way.
-    if (const unsigned cores = std::thread::hardware_concurrency(); cores > 1)
-        pictureLibrary->GenerateAll(std::min(cores, 8u));
     core::Picture::SetLibrary(pictureLibrary.get());
-    soundLibrary = std::make_unique<art::SoundLibrary>();
+    // Painting every picture on all cores at once is several times faster than painting each on
+    // first use during the first frame, and neither the painting nor the sound synthesis needs
+    // the world: both run beside the level loading below, and are joined before it returns. On
+    // one core everything runs in turn, the pictures on first use.
+    std::jthread painter, synthesizer;
+    if (const unsigned cores = std::thread::hardware_concurrency(); cores > 1) {
+        painter = std::jthread([library = pictureLibrary.get(), n = std::min(cores, 8u)] { library->GenerateAll(n); });
+        synthesizer = std::jthread([this] { soundLibrary = std::make_unique<art::SoundLibrary>(); });
+    } else {
+        soundLibrary = std::make_unique<art::SoundLibrary>();
+    }
 
     if (settings.headless) offscreenRenderer = std::make_unique<core::OffscreenRenderer>(*gameWorld, settings.width, settings.height);
 
@@ -152,6 +158,9 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
     if (levelResult.levels.empty())
         core::Log::Error("GameRuntime: no playable regular level in " + (fs::path(assets) / "levels/regular").string() +
                          "; the game starts with an empty play field");
+
+    if (painter.joinable()) painter.join();
+    if (synthesizer.joinable()) synthesizer.join();
 
     if (settings.testAds && !settings.headless) core::TestAdsOverlay::Create(*gameWorld);
 }
