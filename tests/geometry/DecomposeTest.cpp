@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "CaseName.h"
 #include "GeometryTestSupport.h"
 #include "geometry/Box2DParts.h"
 #include "geometry/ConvexDecompose.h"
@@ -69,15 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DecomposeTable,
                              DecomposeCase{"hole touching the outer edge", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{3, 0}, {2, 2}, {4, 2}}}}, 34.0, 8},
                              DecomposeCase{"two holes", {{{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}, {{7, 1}, {7, 3}, {9, 3}, {9, 1}}}}, 32.0, 16},
                              DecomposeCase{"regular 100-gon", Regular(100, 1.0f), std::abs(RingArea(Regular(100, 1.0f).outer)), 33}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         CaseName{});
 
 TEST(ConvexDecompose, RespectsTheVertexLimit) {
     const Polygon p = Regular(50, 1.0f);
@@ -157,15 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         SliverCase{"points closer than the weld distance", {{{0, 0}, {1, 0}, {1.0001f, 0.0001f}, {1, 1}, {0, 1}}, {}}, false},
         SliverCase{"far away millimetre triangle", {{{10000, 10000}, {10000.001f, 10000}, {10000, 10000.001f}}, {}}, true},
         SliverCase{"empty", {}, true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+    CaseName{});
 
 TEST(IsEngineReadyPart, RejectsWhatTheEngineWouldChange) {
     EXPECT_TRUE(IsEngineReadyPart({{0, 0}, {1, 0}, {0, 1}}));

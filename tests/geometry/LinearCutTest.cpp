@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CaseName.h"
 #include "GeometryTestSupport.h"
 #include "geometry/LinearCut.h"
 
@@ -92,15 +93,7 @@ TEST_P(LinearCutTable, GivesKnownPieces) {
     EXPECT_EQ(r.HasCut(), !r.pieces.empty()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, LinearCutTable, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cuts, LinearCutTable, ::testing::ValuesIn(Cases()), CaseName{});
 
 TEST(LinearCut, CutSegmentsAreTheStretchesInsideInStrokeOrder) {
     const CutResult r = LinearCut(kU, {{5, 2}, {-1, 2}});

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "CaseName.h"
 #include "GeometryTestSupport.h"
 #include "geometry/Box2DParts.h"
 #include "geometry/ConvexDecompose.h"
@@ -81,15 +82,7 @@ TEST_P(RandomCuts, ConserveAreaAndStayValid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, RandomCuts, ::testing::ValuesIn(kFamilies), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Families, RandomCuts, ::testing::ValuesIn(kFamilies), CaseName{});
 
 TEST(RandomCuts, AxisAlignedGridPolygonsCutAlongGridLines) {
     // Orthogonal outlines on an integer grid cut along grid lines: every cut runs through vertices

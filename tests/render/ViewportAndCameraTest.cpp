@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "core/World.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
@@ -79,12 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
                                            WindowCase{"high-DPI square at 2x", 500, 500, 1000, 1000, true},
                                            WindowCase{"tall phone 540x1200", 540, 1200, 540, 1200, false},
                                            WindowCase{"landscape 1920x1080", 1920, 1080, 1920, 1080, true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         CaseName{});
 
 TEST(CameraTest, ScreenAndWorldPointsRoundTripForAMovedZoomedCamera) {
     World world;
