@@ -758,7 +758,7 @@ void GameScene::Build(core::World& w, GameRuntime& runtime) {
     const LevelLoader::Result& levels = runtime.levels();
     gm->levels = levels.levels;
     gm->bonusLevels = levels.bonusLevels;
-    gm->percentageRequiredGameCompletion = 85.0f;
+    gm->percentageRequiredGameCompletion = GameManager::kDecisionPercentage;
     gm->bonusIncrementValue = 0.25f; // a bonus level every fourth completed level
     gm->text_levelNumber = hud.title;
     gm->text_currentMoves = hud.moves;
