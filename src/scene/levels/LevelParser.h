@@ -27,6 +27,9 @@ public:
     static constexpr float kSceneryMinX = -2.8f, kSceneryMaxX = 2.8f, kSceneryMinY = -2.5f, kSceneryMaxY = 4.8f;
     // Gap left under a dropped item so that it starts just clear of what it rests on.
     static constexpr float kDropClearance = 0.002f;
+    // Points of one outline or hole. Far more than any drawn shape needs; the checks on an
+    // outline grow with the square of its points, so this keeps start-up quick.
+    static constexpr int kMaxOutlinePoints = 1024;
     // The moves a bonus level plays with (its moves are unlimited in practice).
     static constexpr int kBonusMoves = 9999;
 
