@@ -344,6 +344,21 @@ const std::vector<BrokenCase> kBroken = {
     {"outline of too many points", "regular/35.json",
      R"({ "moves": 2, "requiredStars": 1, "items": [ { "kind": "crate", "position": [0, 0], "outline": )" + CircleOutline(100000) + " } ] }",
      "item 1 outline has 100000 points; an outline has at most 1024"},
+    {"boxes side by side on one baseline", "regular/36.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] },
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0.5, 0] } ] })",
+     "item 2 overlaps item 1 (crate)"},
+    {"identical boxes", "regular/37.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] },
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] } ] })",
+     "item 2 overlaps item 1 (crate)"},
+    {"item sunk into its shelf edge to edge", "regular/38.json",
+     R"({ "moves": 2, "requiredStars": 1,
+          "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 2, "height": 0.2 }, "position": [0, -1] } ],
+          "items": [ { "kind": "crate", "shape": { "type": "box", "width": 2, "height": 1 }, "position": [0, -0.6] } ] })",
+     "item 1 overlaps scenery 1 (shelf)"},
 };
 
 TEST(LevelLoaderErrors, EachBrokenFileIsSkippedWithItsFileAndFaultWhileTheGoodOnesLoad) {

@@ -625,7 +625,7 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
                      LevelParser::kItemMaxY, "items"))
         return;
     for (const Placed& p : placed)
-        if (PolygonChecks::OutlinesOverlap(world, p.world, 0.01f)) {
+        if (PolygonChecks::SharedArea(world, p.world) > LevelParser::kOverlapArea) {
             r.Fail(where + " overlaps " + p.label + "; items must start clear of each other and of the scenery");
             return;
         }
