@@ -163,7 +163,7 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
 }
 
 GameRuntime::~GameRuntime() {
-    store->SaveIfChanged();
+    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; nothing more can be done now
     offscreenRenderer.reset();
     physics.reset();
     // The world goes before the services it uses; each is installed in it alone.
@@ -206,7 +206,7 @@ int GameRuntime::RunWindowed() {
     window.maxFrames = settings.maxFrames;
     window.screenshotPath = settings.screenshotPath;
     const int result = core::RunWindowed(*gameWorld, window);
-    store->SaveIfChanged();
+    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; the destructor tries again
     return result;
 }
 

@@ -68,10 +68,10 @@ public:
     // Writes the store now. Returns false (and logs one warning per run of failures) when the
     // store is not open or any step failed; the old file is then untouched and the changes
     // stay pending. Never throws.
-    bool Save();
+    [[nodiscard]] bool Save();
     // Saves only when something changed since the last successful save; true when nothing is
     // pending afterwards.
-    bool SaveIfChanged();
+    [[nodiscard]] bool SaveIfChanged();
     bool HasUnsavedChanges() const { return dirty; }
 
 private:

@@ -109,7 +109,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
         ++frames;
 
         if (options.maxFrames > 0 && frames >= options.maxFrames) {
-            if (!options.screenshotPath.empty()) window.SavePng(options.screenshotPath);
+            if (!options.screenshotPath.empty()) static_cast<void>(window.SavePng(options.screenshotPath));
             break;
         }
 
