@@ -451,13 +451,10 @@ void EarClipper::Clip(std::vector<Triangle>& out) {
 }
 
 // Splits a convex polygon (given as vertex indices) into parts of at most maxVertices by halving.
-void SplitConvex(const std::vector<int>& idx, size_t first, size_t count, int maxVertices, std::vector<std::vector<int>>& parts,
-                 std::vector<int>& scratch) {
-    (void)scratch;
-    std::vector<int> poly(idx.begin() + static_cast<std::ptrdiff_t>(first), idx.begin() + static_cast<std::ptrdiff_t>(first + count));
+void SplitConvex(const std::vector<int>& poly, int maxVertices, std::vector<std::vector<int>>& parts) {
     // Iterative halving keeps recursion shallow for huge polygons.
     std::vector<std::vector<int>> work;
-    work.push_back(std::move(poly));
+    work.push_back(poly);
     while (!work.empty()) {
         std::vector<int> cur = std::move(work.back());
         work.pop_back();
@@ -483,6 +480,161 @@ Ring ToRing(const std::vector<int>& part, const std::vector<double>& x, const st
     return ring;
 }
 
+// A diagonal shared by two triangles: the edges Hertel-Mehlhorn may remove.
+struct Diagonal {
+    int u, v, triA, triB;
+    double length2;
+};
+
+// Shared edges between triangles, longest first: removing long diagonals gives rounder parts.
+std::vector<Diagonal> SharedDiagonals(const std::vector<Triangle>& tris, const std::vector<double>& x, const std::vector<double>& y) {
+    const int triCount = static_cast<int>(tris.size());
+    struct HalfEdge {
+        uint64_t key;
+        int tri;
+    };
+    std::vector<HalfEdge> edges;
+    edges.reserve(tris.size() * 3);
+    for (int t = 0; t < triCount; ++t) {
+        const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t u = static_cast<uint32_t>(v[k]);
+            const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
+            const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
+            edges.push_back({key, t});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
+    std::vector<Diagonal> diagonals;
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
+            const int u = static_cast<int>(edges[k].key >> 32);
+            const int v = static_cast<int>(edges[k].key & 0xffffffffu);
+            const double dx = x[u] - x[v];
+            const double dy = y[u] - y[v];
+            diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
+            ++k;
+        }
+    }
+    std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
+    return diagonals;
+}
+
+// Joins convex polygons pa and pb across the diagonal (u, v) into `merged` when the result stays
+// convex at both ends of the diagonal. False when they do not share it or a corner would turn reflex.
+bool MergeAcross(const std::vector<int>& pa, const std::vector<int>& pb, const Diagonal& d, const std::vector<double>& X,
+                 const std::vector<double>& Y, std::vector<int>& merged) {
+    // Orient the diagonal so that A walks x -> y and B walks y -> x.
+    const int na = static_cast<int>(pa.size());
+    const int nb = static_cast<int>(pb.size());
+    int ia = -1;
+    int xv = -1;
+    int yv = -1;
+    for (int k = 0; k < na; ++k) {
+        const int p = pa[k];
+        const int q = pa[(k + 1) % na];
+        if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
+            ia = k;
+            xv = p;
+            yv = q;
+            break;
+        }
+    }
+    int ib = -1;
+    for (int k = 0; k < nb; ++k) {
+        if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
+            ib = k;
+            break;
+        }
+    }
+    if (ia < 0 || ib < 0) {
+        return false;
+    }
+    // merged = A from y around to x, then B's vertices strictly between x and y.
+    merged.clear();
+    for (int k = 0; k < na; ++k) {
+        merged.push_back(pa[(ia + 1 + k) % na]);
+    }
+    for (int k = 2; k < nb; ++k) {
+        merged.push_back(pb[(ib + k) % nb]);
+    }
+    auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
+    const int m = static_cast<int>(merged.size());
+    // x sits at index na-1, y at index 0.
+    const int xi = na - 1;
+    return !(orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0);
+}
+
+// Hertel-Mehlhorn: starting from the triangles, drops every diagonal whose removal keeps both
+// polygons beside it one convex polygon of at most maxVertices.
+void MergeTriangles(const std::vector<Triangle>& tris, const std::vector<double>& X, const std::vector<double>& Y, int maxVertices,
+                    std::vector<std::vector<int>>& parts) {
+    const int triCount = static_cast<int>(tris.size());
+    const std::vector<Diagonal> diagonals = SharedDiagonals(tris, X, Y);
+    std::vector<std::vector<int>> polys(triCount);
+    std::vector<int> parent(triCount);
+    for (int t = 0; t < triCount; ++t) {
+        polys[t] = {tris[t].a, tris[t].b, tris[t].c};
+        parent[t] = t;
+    }
+    auto find = [&](int t) {
+        while (parent[t] != t) {
+            parent[t] = parent[parent[t]];
+            t = parent[t];
+        }
+        return t;
+    };
+    std::vector<int> merged;
+    for (const Diagonal& d : diagonals) {
+        const int A = find(d.triA);
+        const int B = find(d.triB);
+        if (A == B) {
+            continue;
+        }
+        std::vector<int>& pa = polys[A];
+        std::vector<int>& pb = polys[B];
+        if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
+            continue;
+        }
+        if (!MergeAcross(pa, pb, d, X, Y, merged)) {
+            continue;
+        }
+        pa = merged;
+        pb.clear();
+        parent[B] = A;
+    }
+    for (int t = 0; t < triCount; ++t) {
+        if (parent[t] == t && polys[t].size() >= 3) {
+            parts.push_back(std::move(polys[t]));
+        }
+    }
+}
+
+// Turns index parts into rings, removing collinear leftovers (merging across straight edges) and
+// dropping anything without area.
+std::vector<Ring> FinishParts(const Polygon& poly, const std::vector<std::vector<int>>& parts, const std::vector<double>& x,
+                              const std::vector<double>& y) {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    std::vector<Ring> result;
+    result.reserve(parts.size());
+    for (const std::vector<int>& part : parts) {
+        Ring ring = ToRing(part, x, y);
+        detail::CleanRing(ring, tol);
+        if (ring.size() >= 3 && RingArea(ring) > 0.0) {
+            result.push_back(std::move(ring));
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 std::vector<Ring> Triangulate(const Polygon& poly) {
@@ -502,152 +654,20 @@ std::vector<Ring> Triangulate(const Polygon& poly) {
 
 std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices) {
     maxVertices = std::max(maxVertices, 3);
-    std::vector<Ring> result;
     EarClipper clipper;
     if (!clipper.Build(poly)) {
-        return result;
+        return {};
     }
     std::vector<std::vector<int>> parts;
     if (clipper.IsConvexWithoutHoles()) {
-        std::vector<int> order = clipper.OuterOrder();
-        std::vector<int> scratch;
-        SplitConvex(order, 0, order.size(), maxVertices, parts, scratch);
+        const std::vector<int> order = clipper.OuterOrder();
+        SplitConvex(order, maxVertices, parts);
     } else {
         std::vector<Triangle> tris;
         clipper.Clip(tris);
-        const int triCount = static_cast<int>(tris.size());
-        // Shared edges between triangles are the diagonals that Hertel-Mehlhorn may remove.
-        struct HalfEdge {
-            uint64_t key;
-            int tri;
-        };
-        std::vector<HalfEdge> edges;
-        edges.reserve(tris.size() * 3);
-        for (int t = 0; t < triCount; ++t) {
-            const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t u = static_cast<uint32_t>(v[k]);
-                const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
-                const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
-                edges.push_back({key, t});
-            }
-        }
-        std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
-        struct Diagonal {
-            int u, v, triA, triB;
-            double length2;
-        };
-        std::vector<Diagonal> diagonals;
-        for (size_t k = 0; k + 1 < edges.size(); ++k) {
-            if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
-                const int u = static_cast<int>(edges[k].key >> 32);
-                const int v = static_cast<int>(edges[k].key & 0xffffffffu);
-                const double dx = clipper.x[u] - clipper.x[v];
-                const double dy = clipper.y[u] - clipper.y[v];
-                diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
-                ++k;
-            }
-        }
-        // Long diagonals first: removing them gives rounder parts.
-        std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
-        std::vector<std::vector<int>> polys(triCount);
-        std::vector<int> parent(triCount);
-        for (int t = 0; t < triCount; ++t) {
-            polys[t] = {tris[t].a, tris[t].b, tris[t].c};
-            parent[t] = t;
-        }
-        auto find = [&](int t) {
-            while (parent[t] != t) {
-                parent[t] = parent[parent[t]];
-                t = parent[t];
-            }
-            return t;
-        };
-        const auto& X = clipper.x;
-        const auto& Y = clipper.y;
-        auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
-        std::vector<int> merged;
-        for (const Diagonal& d : diagonals) {
-            const int A = find(d.triA);
-            const int B = find(d.triB);
-            if (A == B) {
-                continue;
-            }
-            std::vector<int>& pa = polys[A];
-            std::vector<int>& pb = polys[B];
-            if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
-                continue;
-            }
-            // Orient the diagonal so that A walks x -> y and B walks y -> x.
-            const int na = static_cast<int>(pa.size());
-            const int nb = static_cast<int>(pb.size());
-            int ia = -1;
-            int xv = -1;
-            int yv = -1;
-            for (int k = 0; k < na; ++k) {
-                const int p = pa[k];
-                const int q = pa[(k + 1) % na];
-                if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
-                    ia = k;
-                    xv = p;
-                    yv = q;
-                    break;
-                }
-            }
-            int ib = -1;
-            for (int k = 0; k < nb; ++k) {
-                if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
-                    ib = k;
-                    break;
-                }
-            }
-            if (ia < 0 || ib < 0) {
-                continue;
-            }
-            // merged = A from y around to x, then B's vertices strictly between x and y.
-            merged.clear();
-            for (int k = 0; k < na; ++k) {
-                merged.push_back(pa[(ia + 1 + k) % na]);
-            }
-            for (int k = 2; k < nb; ++k) {
-                merged.push_back(pb[(ib + k) % nb]);
-            }
-            const int m = static_cast<int>(merged.size());
-            // x sits at index na-1, y at index 0.
-            const int xi = na - 1;
-            if (orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0) {
-                continue;
-            }
-            pa = merged;
-            pb.clear();
-            parent[B] = A;
-        }
-        for (int t = 0; t < triCount; ++t) {
-            if (parent[t] == t && polys[t].size() >= 3) {
-                parts.push_back(std::move(polys[t]));
-            }
-        }
+        MergeTriangles(tris, clipper.x, clipper.y, maxVertices, parts);
     }
-    // Remove collinear leftovers (merging across straight edges) and drop anything without area.
-    double maxAbs = 0.0;
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
-        minX = std::min<double>(minX, p.x);
-        maxX = std::max<double>(maxX, p.x);
-        minY = std::min<double>(minY, p.y);
-        maxY = std::max<double>(maxY, p.y);
-    }
-    maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
-    result.reserve(parts.size());
-    for (const std::vector<int>& part : parts) {
-        Ring ring = ToRing(part, clipper.x, clipper.y);
-        detail::CleanRing(ring, tol);
-        if (ring.size() >= 3 && RingArea(ring) > 0.0) {
-            result.push_back(std::move(ring));
-        }
-    }
-    return result;
+    return FinishParts(poly, parts, clipper.x, clipper.y);
 }
 
 } // namespace geom
