@@ -170,7 +170,9 @@ int EarClipper::FindBridge(int m) {
         // Only edges running upwards face a point on their left: this also picks the right side
         // of a bridge, whose two copies run in opposite directions.
         if (ay < by && ay <= my && my <= by) {
-            const double ix = x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
+            // An end at the ray's height is hit exactly there: a rounded hit beside it would leave
+            // that corner out of the triangle searched below, and the bridge could pass it by.
+            const double ix = by == my ? x[w] : ay == my ? x[v] : x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
             if (ix >= mx && ix < bestX) {
                 bestX = ix;
                 hitA = v;
@@ -195,28 +197,24 @@ int EarClipper::FindBridge(int m) {
         } while (v != start_);
         return best;
     }
-    if (y[hitA] == my && x[hitA] == bestX) {
-        return hitA;
-    }
-    if (y[hitB] == my && x[hitB] == bestX) {
-        return hitB;
-    }
-    int p = x[hitA] > x[hitB] ? hitA : hitB;
-    if (!LocallyInside(p, mx, my)) {
-        p = p == hitA ? hitB : hitA;
-    }
-    // Vertices inside triangle (M, I, P) may block the view; the one with the smallest angle wins.
+    // The end of the hit edge farther along the ray sees M across the triangle (M, I, P) unless a
+    // vertex inside that triangle blocks the view; then the vertex closest in angle to the ray is
+    // the one seen. Earlier bridges leave several copies of one point (P among them): only the
+    // copy whose filled sector holds M may take this bridge, or the new bridge would cross the
+    // ones already there and the triangles would cover the holes. So every copy is a candidate,
+    // and each candidate must have M in its sector.
+    const int p = x[hitA] > x[hitB] ? hitA : hitB;
     const double ix = bestX;
     const double iy = my;
     const double px = x[p];
     const double py = y[p];
     const bool ccw = Orient(mx, my, ix, iy, px, py) > 0.0;
-    int best = p;
+    int best = -1;
     double bestTan = 1e300;
     double bestDist = 1e300;
     v = start_;
     do {
-        if (v != p && !(x[v] == px && y[v] == py) && x[v] >= mx) {
+        if (x[v] >= mx) {
             const double o1 = Orient(mx, my, ix, iy, x[v], y[v]);
             const double o2 = Orient(ix, iy, px, py, x[v], y[v]);
             const double o3 = Orient(px, py, mx, my, x[v], y[v]);
@@ -234,10 +232,8 @@ int EarClipper::FindBridge(int m) {
         }
         v = next_[v];
     } while (v != start_);
-    if (best == p) {
-        return p;
-    }
-    return best;
+    // No candidate passes only when rounding hides every sector: keep the end of the hit edge.
+    return best >= 0 ? best : p;
 }
 
 void EarClipper::BridgeHole(int m) {
