@@ -72,6 +72,18 @@ bool ValidOutline(const Polygon& outline) {
     if (!geomtest::PolygonProblem(clean).empty()) {
         return false;
     }
+    // Every hole inside the outer ring and outside the other holes (rounding can move a small
+    // hole out of a thin outline without any edges crossing).
+    for (const Ring& h : clean.holes) {
+        if (!PointInRing(clean.outer, h[0])) {
+            return false;
+        }
+        for (const Ring& other : clean.holes) {
+            if (&other != &h && PointInRing(other, h[0])) {
+                return false;
+            }
+        }
+    }
     // Rings that touch (holes sharing a corner on a coarse float grid) are left to the validity
     // checks above: the parts there are only required to be engine-ready.
     std::vector<const Ring*> rings{&clean.outer};
@@ -338,7 +350,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     CheckCoverage(ConvexDecompose(out, 8), out, false);
                 }
             }
-            if (!raw && std::abs(total - Area(piece)) > Tolerance(piece)) {
+            if (!raw && std::abs(total - Area(piece)) > Tolerance(piece) && ValidOutline(piece)) {
                 std::fprintf(stderr, "area %.12g -> %.12g\n", Area(piece), total);
                 if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
                     std::fprintf(stderr, "input outer:");
