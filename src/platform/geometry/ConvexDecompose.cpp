@@ -41,12 +41,21 @@ private:
     int FindBridge(int holeNode);
     void BridgeHole(int holeNode);
     bool IsEar(int b) const;
+    bool ReflexInside(int a, int b, int c) const;
+    void IndexReflex();
+    int CellX(double px) const;
+    int CellY(double py) const;
     void Remove(int node);
     bool FilterDegenerate();
 
     std::vector<int> prev_, next_;
     std::vector<uint8_t> removed_;
     std::vector<int> reflex_;
+    // Reflex vertices by grid cell, so that an ear only looks at those under its bounding box
+    // instead of at all of them (which made clipping quadratic in the vertex count).
+    std::vector<int> cellStart_, cellItems_;
+    double gridX_ = 0.0, gridY_ = 0.0, cellScaleX_ = 0.0, cellScaleY_ = 0.0;
+    int gridSize_ = 1;
     std::vector<int> duplicates_; // nodes sharing their position with another node
     std::vector<int> holeStarts_;
     int start_ = -1;
@@ -283,29 +292,8 @@ bool EarClipper::IsEar(int b) const {
     if (OrientNode(a, b, c) <= 0.0) {
         return false;
     }
-    const double minX = std::min({x[a], x[b], x[c]});
-    const double maxX = std::max({x[a], x[b], x[c]});
-    const double minY = std::min({y[a], y[b], y[c]});
-    const double maxY = std::max({y[a], y[b], y[c]});
-    for (int p : reflex_) {
-        if (removed_[p] || p == a || p == b || p == c) {
-            continue;
-        }
-        const double px = x[p];
-        const double py = y[p];
-        if (px < minX || px > maxX || py < minY || py > maxY) {
-            continue;
-        }
-        if (Same(p, a) || Same(p, b) || Same(p, c)) {
-            continue; // coincident copies are judged by their sectors below
-        }
-        if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
-            continue; // became convex
-        }
-        if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
-            Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
-            return false;
-        }
+    if (ReflexInside(a, b, c)) {
+        return false;
     }
     // Bridges and touching rings put several nodes at one point; the ear must not reach into the
     // sector of any copy sitting at one of its corners.
@@ -335,6 +323,122 @@ bool EarClipper::IsEar(int b) const {
         }
     }
     return true;
+}
+
+int EarClipper::CellX(double px) const {
+    const double cell = (px - gridX_) * cellScaleX_;
+    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
+    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
+}
+
+int EarClipper::CellY(double py) const {
+    const double cell = (py - gridY_) * cellScaleY_;
+    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
+    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
+}
+
+// Buckets the reflex vertices into a square grid over their bounding box, about one per cell.
+// The cell of a coordinate only grows with it, so every vertex inside a box lies in the cells
+// between the cells of the box's corners.
+void EarClipper::IndexReflex() {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int p : reflex_) {
+        minX = std::min(minX, x[p]);
+        maxX = std::max(maxX, x[p]);
+        minY = std::min(minY, y[p]);
+        maxY = std::max(maxY, y[p]);
+    }
+    gridSize_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(reflex_.size()))), 1, 512);
+    gridX_ = minX;
+    gridY_ = minY;
+    cellScaleX_ = maxX > minX ? gridSize_ / (maxX - minX) : 0.0;
+    cellScaleY_ = maxY > minY ? gridSize_ / (maxY - minY) : 0.0;
+    cellStart_.assign(static_cast<size_t>(gridSize_) * gridSize_ + 1, 0);
+    cellItems_.resize(reflex_.size());
+    auto cellOf = [&](int p) { return CellY(y[p]) * gridSize_ + CellX(x[p]); };
+    for (int p : reflex_) {
+        ++cellStart_[cellOf(p) + 1];
+    }
+    for (size_t k = 1; k < cellStart_.size(); ++k) {
+        cellStart_[k] += cellStart_[k - 1];
+    }
+    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (int p : reflex_) {
+        cellItems_[fill[cellOf(p)]++] = p;
+    }
+}
+
+// True when a reflex vertex other than a, b, c (and not at their positions) lies in the
+// counter-clockwise triangle (a, b, c) or on its edges.
+bool EarClipper::ReflexInside(int a, int b, int c) const {
+    const double minX = std::min({x[a], x[b], x[c]});
+    const double maxX = std::max({x[a], x[b], x[c]});
+    const double minY = std::min({y[a], y[b], y[c]});
+    const double maxY = std::max({y[a], y[b], y[c]});
+    if (!(minX <= maxX) || !(minY <= maxY)) {
+        return false; // not a number: no comparison with it holds
+    }
+    const int cx0 = CellX(minX), cx1 = CellX(maxX), cy0 = CellY(minY), cy1 = CellY(maxY);
+    const int tri[3] = {a, b, c};
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        // Long thin ears (from a hole to the outer ring) have large boxes: in each row of cells
+        // visit only the columns the triangle reaches, widened by half a cell in y and one cell
+        // in x so that rounding cannot leave a vertex out.
+        int first = cx0;
+        int last = cx1;
+        if (cellScaleX_ > 0.0 && cellScaleY_ > 0.0 && cx1 - cx0 > 2) {
+            const double half = 0.5 / cellScaleY_;
+            const double y0 = cy == 0 ? minY : std::max(minY, gridY_ + cy / cellScaleY_ - half);
+            const double y1 = cy == gridSize_ - 1 ? maxY : std::min(maxY, gridY_ + (cy + 1) / cellScaleY_ + half);
+            double lo = 1e300;
+            double hi = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                double xa = x[tri[k]], ya = y[tri[k]], xb = x[tri[(k + 1) % 3]], yb = y[tri[(k + 1) % 3]];
+                if (ya > yb) {
+                    std::swap(xa, xb);
+                    std::swap(ya, yb);
+                }
+                if (yb < y0 || ya > y1) {
+                    continue;
+                }
+                const double t0 = yb > ya ? std::max(0.0, (y0 - ya) / (yb - ya)) : 0.0;
+                const double t1 = yb > ya ? std::min(1.0, (y1 - ya) / (yb - ya)) : 1.0;
+                const double xs0 = xa + (xb - xa) * t0;
+                const double xs1 = xa + (xb - xa) * t1;
+                lo = std::min({lo, xs0, xs1});
+                hi = std::max({hi, xs0, xs1});
+            }
+            if (lo <= hi) {
+                first = std::max(cx0, CellX(lo) - 1);
+                last = std::min(cx1, CellX(hi) + 1);
+            }
+        }
+        for (int cx = first; cx <= last; ++cx) {
+            const int cell = cy * gridSize_ + cx;
+            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                const int p = cellItems_[k];
+                if (removed_[p] || p == a || p == b || p == c) {
+                    continue;
+                }
+                const double px = x[p];
+                const double py = y[p];
+                if (px < minX || px > maxX || py < minY || py > maxY) {
+                    continue;
+                }
+                if (Same(p, a) || Same(p, b) || Same(p, c)) {
+                    continue; // coincident copies are judged by their sectors in IsEar
+                }
+                if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
+                    continue; // became convex
+                }
+                if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
+                    Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void EarClipper::Remove(int node) {
@@ -396,6 +500,7 @@ void EarClipper::Clip(std::vector<Triangle>& out) {
             v = next_[v];
         } while (v != start_);
     }
+    IndexReflex();
     int ear = start_;
     int stop = ear;
     int stalls = 0;
