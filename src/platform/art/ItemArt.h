@@ -18,9 +18,12 @@ struct CentrePattern {
     float membraneOpacity = 0.92f;
     float segmentShade = 0.0f;     // how much each wedge darkens towards its membranes
     Color membraneColor{};
+    float chamberRound = 0.0f;     // above 0 the wedges are chambers with corners rounded by
+                                   // this many px, walled by the pith and the heart (tomato)
     float core = 0.0f;             // radius of the heart, fraction
     float coreSoftness = 0.0f;     // width of the heart's blended edge, px
     Color coreColor{};
+    float coreGloss = 0.0f;        // shades the heart as a polished ball (a stone)
     int seeds = 0;                 // seeds on a ring around the heart, pointing outwards
     float seedRing = 0.0f;         // the ring's radius, fraction
     float seedLength = 0.0f, seedWidth = 0.0f;  // half sizes, px

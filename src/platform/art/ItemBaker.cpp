@@ -13,8 +13,9 @@ namespace art {
 
 namespace {
 
-// The flesh at offset (rx, ry) from the item's centre with the kind's centre pattern on it.
-Color PaintCentre(const CentrePattern& p, Color inner, float rx, float ry, float itemSize, float k) {
+// The flesh at offset (rx, ry) from the item's centre with the kind's centre pattern on it;
+// `inDepth` is how far inside the rim and pith the pixel lies.
+Color PaintCentre(const CentrePattern& p, Color inner, float rx, float ry, float itemSize, float k, float inDepth) {
     constexpr float kTwoPi = 6.2831853f;
     const float r = std::sqrt(rx * rx + ry * ry);
     const float turn = std::atan2(ry, rx) / kTwoPi + 0.5f;  // 0..1 around the centre
@@ -24,14 +25,36 @@ Color PaintCentre(const CentrePattern& p, Color inner, float rx, float ry, float
         float f = seg - std::floor(seg);
         float arc = std::min(f, 1.0f - f) * (kTwoPi / float(p.segments)) * r;
         float memW = 0.9f + p.membrane * k;
-        float fade = coreR > 0.0f ? SmoothStep(0.8f * coreR, 2.0f * coreR, r) : 1.0f;
-        float memb = Clamp01(memW - arc + 0.5f) * fade;
-        inner = Shade(inner, -p.segmentShade * (1.0f - SmoothStep(0.0f, 7.0f * k, arc)));
-        inner = Mix(inner, p.membraneColor, memb * p.membraneOpacity);
+        if (p.chamberRound > 0.0f) {
+            // Chambers: the room between two walls, the pith and the heart, its corners
+            // rounded (distances positive outside the chamber).
+            const float round = p.chamberRound * k;
+            auto roundedMax = [round](float a, float b) {
+                float qa = std::max(a + round, 0.0f), qb = std::max(b + round, 0.0f);
+                return std::sqrt(qa * qa + qb * qb) + std::min(std::max(a + round, b + round), 0.0f) - round;
+            };
+            float d = roundedMax(roundedMax(memW - arc, -inDepth), coreR - r);
+            float room = Clamp01(0.5f - d);
+            inner = Shade(inner, -p.segmentShade * (1.0f - SmoothStep(0.0f, 7.0f * k, -d)));
+            inner = Mix(p.membraneColor, inner, room);
+        } else {
+            float fade = coreR > 0.0f ? SmoothStep(0.8f * coreR, 2.0f * coreR, r) : 1.0f;
+            float memb = Clamp01(memW - arc + 0.5f) * fade;
+            inner = Shade(inner, -p.segmentShade * (1.0f - SmoothStep(0.0f, 7.0f * k, arc)));
+            inner = Mix(inner, p.membraneColor, memb * p.membraneOpacity);
+        }
     }
     if (coreR > 0.0f) {
         float soft = std::max(1.0f, p.coreSoftness * k);
-        inner = Mix(inner, p.coreColor, Clamp01((coreR - r) / soft + 0.5f));
+        Color core = p.coreColor;
+        if (p.coreGloss > 0.0f) {
+            // A polished ball: darker towards its edge, a soft glint towards the light.
+            float t = std::min(r / coreR, 1.0f);
+            core = Shade(core, -0.35f * t * t * t);
+            float gx = rx / coreR + 0.38f, gy = ry / coreR + 0.42f;
+            core = Shade(core, p.coreGloss * std::exp(-(gx * gx + gy * gy) / 0.06f));
+        }
+        inner = Mix(inner, core, Clamp01((coreR - r) / soft + 0.5f));
     }
     if (p.seeds > 0) {
         // The nearest seed slot around the ring, each seed nudged in and out and sideways a
@@ -120,7 +143,7 @@ Image ItemBaker::Paint(PictureLibrary& library, const ItemStyle& style, int widt
         Color inner = flesh ? SampleWrapped(*flesh, fx * texScale, fy * texScale) : style.second;
         if (style.deepLight > 0.0f)
             inner = Shade(inner, style.deepLight * SmoothStep(0.0f, 0.25f * itemSize, inDepth));
-        if (radial) inner = PaintCentre(pattern, inner, fx - centre.x, fy - centre.y, itemSize, k);
+        if (radial) inner = PaintCentre(pattern, inner, fx - centre.x, fy - centre.y, itemSize, k, inDepth);
         if (style.gloss > 0.0f) {
             // A wet streak just inside the lit rim.
             float band = SmoothStep(2.0f * k, 5.0f * k, inDepth) * (1.0f - SmoothStep(8.0f * k, 13.0f * k, inDepth));

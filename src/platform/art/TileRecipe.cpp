@@ -63,7 +63,7 @@ struct StepPainter {
     }
     void operator()(const tile::Fibres& f) {
         c.PaintAll([&](float x, float y) {
-            float s = (Fbm(x * f.stretch, y, f.cell, f.octaves, f.seed) - 0.5f) * f.amount;
+            float s = (Fbm(x * float(f.stretch), y, f.cell, f.octaves, f.seed) - 0.5f) * f.amount;
             return s > 0 ? Color{1, 1, 1, s} : Color{0, 0, 0, -s};
         });
     }
@@ -158,10 +158,16 @@ struct StepPainter {
     void operator()(const tile::Bands& bands) {
         // Each band repeats itself across the edges, so the canvas must not wrap it again.
         c.SetWrap(false);
-        for (const tile::Band& b : bands.bands)
-            c.Fill(BandShape{b.centre, b.half, b.seed},
-                   paint::Vertical{b.centre - b.half, b.centre + b.half,
-                                   Gradient({{0.0f, b.top}, {b.middleAt, b.middle}, {1.0f, b.bottom}})});
+        for (const tile::Band& b : bands.bands) {
+            const Gradient ramp({{0.0f, b.top}, {b.middleAt, b.middle}, {1.0f, b.bottom}});
+            // The ramp runs top to bottom across the band, measured the short way round the
+            // tile so a band over the edge is shaded the same on both sides.
+            c.Fill(BandShape{b.centre, b.half, b.seed}, [&](float, float y) {
+                float dy = y - b.centre;
+                dy -= kTile * std::round(dy / kTile);
+                return ramp.At((dy + b.half) / (2.0f * b.half));
+            });
+        }
     }
     void operator()(const tile::Grain& g) {
         c.PaintAll([&](float x, float y) { return GrainAt(x, y, g.light, g.dark, g.seed); });

@@ -28,9 +28,10 @@ struct Base {
     uint32_t seed = 0;
 };
 
-// Fine light and dark fibres shaded over the ground: noise stretched along x.
+// Fine light and dark fibres shaded over the ground: noise squeezed along x by a whole
+// number, so it still repeats every tile.
 struct Fibres {
-    float stretch = 4.0f;
+    int stretch = 4;
     float cell = 32.0f;
     int octaves = 2;
     uint32_t seed = 0;
