@@ -15,6 +15,13 @@ constexpr float kTwoPi = 6.2831853f;
 
 // The canonical distance for every pixel of a size x size picture, in pixels.
 std::vector<float> CanonicalField(const ItemKind& kind, int size) {
+    // A traced outline has many points; the baker's polygon field gives the same distances
+    // without testing every edge at every pixel.
+    if (const auto* polygon = kind.outline.distance.target<shape::Polygon>()) {
+        std::vector<Vec2> px;
+        for (const Vec2& p : polygon->points) px.push_back({(p.x + 0.5f) * float(size), (0.5f - p.y) * float(size)});
+        return ItemBaker::DistanceField(px, size, size);
+    }
     std::vector<float> field(size_t(size) * size_t(size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
