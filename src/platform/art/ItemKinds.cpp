@@ -57,6 +57,20 @@ struct Teardrop {
     }
 };
 
+// Where two shapes overlap, with the corners where their edges meet rounded by `r`.
+template <class A, class B>
+struct RoundedOverlap {
+    A a;
+    B b;
+    float r;
+    float operator()(float x, float y) const {
+        float da = a(x, y) + r, db = b(x, y) + r;
+        float qa = std::max(da, 0.0f), qb = std::max(db, 0.0f);
+        return std::sqrt(qa * qa + qb * qb) + std::min(std::max(da, db), 0.0f) - r;
+    }
+    Box Bounds() const { return Box::Intersection(a.Bounds(), b.Bounds()); }
+};
+
 std::vector<ItemKind> MakeKinds() {
     std::vector<ItemKind> kinds;
 
@@ -222,12 +236,12 @@ std::vector<ItemKind> MakeKinds() {
         .style = {.kind = "tomato", .main = Hex(0xE8342A), .second = Hex(0xFF8A66), .rim = 5, .pith = 10,
                   .pithOuter = Hex(0xD92C22), .pithInner = Hex(0xEC4634), .outline = Hex(0x8A140E),
                   .centre = {.segments = 4, .membrane = 6.0f, .segmentShade = 0.1f,
-                             .membraneColor = Hex(0xEC4634), .chamberRound = 16.0f, .core = 0.11f,
+                             .membraneColor = Hex(0xEC4634), .chamberRound = 24.0f, .core = 0.12f,
                              .coreColor = Hex(0xEC4634)}},
-        // Round, a little wider than tall, with a soft lobe at each chamber.
+        // Round, a little wider than tall, bulging softly over each chamber.
         .outline = Outline(Traced({0, 0}, 1.0f,
                                   [](float a) {
-                                      return EllipseRadius(0.44f, 0.39f, a) * (1.0f + 0.018f * std::cos(4.0f * a));
+                                      return EllipseRadius(0.44f, 0.39f, a) * (1.0f - 0.015f * std::cos(4.0f * a));
                                   })),
         .centre = {0, 0},
         .skin = {.seed = 1919,
@@ -251,9 +265,8 @@ std::vector<ItemKind> MakeKinds() {
         .style = {.kind = "bread", .main = Hex(0xE2A454), .second = Hex(0xF6E2B8), .rim = 14, .topExtra = 5,
                   .pith = 4, .pithOuter = Hex(0xC8883E), .pithInner = Hex(0xF2DCAC), .outline = Hex(0x74400F)},
         // A loaf: flat below, domed on top.
-        .outline = Outline(shape::Grow(
-            shape::Intersect(shape::RoundRect{-0.41f, -0.26f, 0.41f, 0.40f, 0.04f}, shape::Circle{0, -0.52f, 0.86f}),
-            0.05f)),
+        .outline = Outline(RoundedOverlap<shape::RoundRect, shape::Circle>{
+            {-0.46f, -0.31f, 0.46f, 0.45f, 0.09f}, {0, -0.52f, 0.91f}, 0.08f}),
         .centre = {0.0f, 0.03f},
         .skin = {.seed = 2121,
                  .steps = {Base{Hex(0xA85A22), Hex(0xC8803A), 16, 3, 211},
