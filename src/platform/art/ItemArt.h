@@ -61,8 +61,10 @@ struct ItemStyle {
 // returns its own mapping. The picture's alpha already anti-aliases the original outline; a
 // renderer may draw each piece's polygon grown by about a pixel to soften cut edges too,
 // since the flesh continues past every cut edge.
+// Every kind is one entry of the ItemKinds table; everything here reads it.
 class ItemArt {
 public:
+    // Every kind's style, in table order.
     static const std::vector<ItemStyle>& Styles();
     static const ItemStyle* Style(std::string_view kind);
     // The canonical outline of a kind inside the unit square centred on the origin (y up),

@@ -10,7 +10,7 @@ using namespace tile;
 
 // Canonical outlines are evaluated in unit-square coordinates, y up.
 template <class S>
-shape::Any Outline(S s) {
+shape::Any Canonical(S s) {
     return shape::Erase(std::move(s));
 }
 
@@ -78,7 +78,7 @@ std::vector<ItemKind> MakeKinds() {
         .style = {.kind = "watermelon", .main = Hex(0xF23B4C), .second = Hex(0x5CB84A), .rim = 14, .pith = 12,
                   .pithOuter = Hex(0xBFEA94), .pithInner = Hex(0xFFEDE4), .outline = Hex(0x17561F),
                   .deepLight = 0.12f},
-        .outline = Outline(shape::Ellipse{0, 0, 0.46f, 0.35f}),
+        .outline = Canonical(shape::Ellipse{0, 0, 0.46f, 0.35f}),
         .centre = {0, 0},
         .skin = {.seed = 101,
                  .steps = {Stripes{.count = 5,
@@ -103,7 +103,7 @@ std::vector<ItemKind> MakeKinds() {
                   .pithOuter = Hex(0xFFF0D6), .pithInner = Hex(0xFFFAF0), .outline = Hex(0xC25A00),
                   .centre = {.segments = 10, .membrane = 0.8f, .segmentShade = 0.14f,
                              .membraneColor = Hex(0xFFFAF0), .core = 0.05f, .coreColor = Hex(0xFFFAF0)}},
-        .outline = Outline(shape::Circle{0, 0, 0.44f}),
+        .outline = Canonical(shape::Circle{0, 0, 0.44f}),
         .centre = {0, 0},
         .skin = {.seed = 303,
                  .steps = {Base{Hex(0xFF8A0C), Hex(0xFFA630), 16, 3, 31},
@@ -120,7 +120,7 @@ std::vector<ItemKind> MakeKinds() {
     kinds.push_back(ItemKind{
         .style = {.kind = "cake", .main = Hex(0xFF8DB8), .second = Hex(0xF7CF7C), .rim = 9, .topExtra = 16,
                   .pith = 3, .pithOuter = Hex(0xFFFFFF), .pithInner = Hex(0xFFF0DC), .outline = Hex(0xC2476F)},
-        .outline = Outline(shape::RoundRect{-0.45f, -0.29f, 0.45f, 0.29f, 0.07f}),
+        .outline = Canonical(shape::RoundRect{-0.45f, -0.29f, 0.45f, 0.29f, 0.07f}),
         .centre = {0, 0},
         .skin = {.seed = 505,
                  .steps = {Base{Hex(0xFF86B4), Hex(0xFFA8CA), 32, 3, 51},
@@ -141,7 +141,7 @@ std::vector<ItemKind> MakeKinds() {
     kinds.push_back(ItemKind{
         .style = {.kind = "cheese", .main = Hex(0xFFD54F), .second = Hex(0xF5BE48), .rim = 7,
                   .pithOuter = Hex(0xFFD54F), .pithInner = Hex(0xFFD54F), .outline = Hex(0xB87A10)},
-        .outline = Outline(shape::Grow(shape::Polygon{{-0.40f, -0.25f}, {0.41f, -0.25f}, {0.41f, 0.27f}}, 0.035f)),
+        .outline = Canonical(shape::Grow(shape::Polygon{{-0.40f, -0.25f}, {0.41f, -0.25f}, {0.41f, 0.27f}}, 0.035f)),
         .centre = {0.14f, -0.08f},
         .skin = {.seed = 808,
                  .steps = {Base{Hex(0xE8A22A), Hex(0xF6BF48), 16, 3, 81},
@@ -157,7 +157,7 @@ std::vector<ItemKind> MakeKinds() {
     kinds.push_back(ItemKind{
         .style = {.kind = "crate", .main = Hex(0xC8843E), .second = Hex(0x8A5222), .rim = 20, .pith = 3,
                   .pithOuter = Hex(0x5E3212), .pithInner = Hex(0x7A4519), .outline = Hex(0x4A2A10)},
-        .outline = Outline(shape::RoundRect{-0.42f, -0.42f, 0.42f, 0.42f, 0.04f}),
+        .outline = Canonical(shape::RoundRect{-0.42f, -0.42f, 0.42f, 0.42f, 0.04f}),
         .centre = {0, 0},
         .skin = {.seed = 1111, .steps = {Grain{Hex(0xB8742F), Hex(0x8A4E1E), 111}}},
         .flesh = {.seed = 1212,
@@ -172,7 +172,7 @@ std::vector<ItemKind> MakeKinds() {
         .style = {.kind = "jelly", .main = Hex(0x9B62F2), .second = Hex(0xC9A6FF), .rim = 8, .pith = 7,
                   .pithOuter = Hex(0x6A38C8), .pithInner = Hex(0x9C68F4), .outline = Hex(0x4A2596),
                   .deepLight = 0.12f, .gloss = 0.45f},
-        .outline = Outline(shape::Grow(
+        .outline = Canonical(shape::Grow(
             shape::Polygon{{-0.36f, -0.30f}, {0.36f, -0.30f}, {0.25f, 0.26f}, {-0.25f, 0.26f}}, 0.06f)),
         .centre = {0.0f, -0.03f},
         .skin = {.seed = 1313,
@@ -193,7 +193,7 @@ std::vector<ItemKind> MakeKinds() {
                              .membraneColor = Hex(0xEAF6C4), .core = 0.1f, .coreSoftness = 8,
                              .coreColor = Hex(0xF2F5D6), .seeds = 30, .seedRing = 0.165f, .seedLength = 5.0f,
                              .seedWidth = 2.2f, .seedColor = Hex(0x1E1610)}},
-        .outline = Outline(shape::Ellipse{0, 0, 0.41f, 0.34f}),
+        .outline = Canonical(shape::Ellipse{0, 0, 0.41f, 0.34f}),
         .centre = {0, 0},
         .skin = {.seed = 1515,
                  .steps = {Base{Hex(0x8A6238), Hex(0xA57A48), 16, 3, 151},
@@ -214,7 +214,7 @@ std::vector<ItemKind> MakeKinds() {
                   .centre = {.segments = 9, .membrane = 0.8f, .segmentShade = 0.12f,
                              .membraneColor = Hex(0xFFFBE6), .core = 0.05f, .coreColor = Hex(0xFFFBE6)}},
         // An oval with a nub at each end.
-        .outline = Outline(Traced({0, 0}, 1.0f,
+        .outline = Canonical(Traced({0, 0}, 1.0f,
                                   [](float a) {
                                       float s = std::sin(a);
                                       return EllipseRadius(0.40f, 0.30f, a) + 0.07f * std::exp(-s * s / 0.03f);
@@ -239,7 +239,7 @@ std::vector<ItemKind> MakeKinds() {
                              .membraneColor = Hex(0xEC4634), .chamberRound = 24.0f, .core = 0.12f,
                              .coreColor = Hex(0xEC4634)}},
         // Round, a little wider than tall, bulging softly over each chamber.
-        .outline = Outline(Traced({0, 0}, 1.0f,
+        .outline = Canonical(Traced({0, 0}, 1.0f,
                                   [](float a) {
                                       return EllipseRadius(0.44f, 0.39f, a) * (1.0f - 0.015f * std::cos(4.0f * a));
                                   })),
@@ -265,7 +265,7 @@ std::vector<ItemKind> MakeKinds() {
         .style = {.kind = "bread", .main = Hex(0xE2A454), .second = Hex(0xF6E2B8), .rim = 14, .topExtra = 5,
                   .pith = 4, .pithOuter = Hex(0xC8883E), .pithInner = Hex(0xF2DCAC), .outline = Hex(0x74400F)},
         // A loaf: flat below, domed on top.
-        .outline = Outline(RoundedOverlap<shape::RoundRect, shape::Circle>{
+        .outline = Canonical(RoundedOverlap<shape::RoundRect, shape::Circle>{
             {-0.46f, -0.31f, 0.46f, 0.45f, 0.09f}, {0, -0.52f, 0.91f}, 0.08f}),
         .centre = {0.0f, 0.03f},
         .skin = {.seed = 2121,
@@ -291,7 +291,7 @@ std::vector<ItemKind> MakeKinds() {
                   .centre = {.core = 0.165f, .coreSoftness = 1.5f, .coreColor = Hex(0x9A5A2A),
                              .coreGloss = 0.55f}},
         // Round at the bottom, narrowing towards the stalk end at the upper right.
-        .outline = Outline(Teardrop{{-0.14f, -0.13f}, 0.27f, {0.21f, 0.21f}, 0.15f}),
+        .outline = Canonical(Teardrop{{-0.14f, -0.13f}, 0.27f, {0.21f, 0.21f}, 0.15f}),
         .centre = {-0.12f, -0.11f},
         .skin = {.seed = 2323,
                  .steps = {Base{Hex(0x23381A), Hex(0x3A5426), 16, 3, 231},
@@ -312,7 +312,7 @@ std::vector<ItemKind> MakeKinds() {
                   .centre = {.core = 0.13f, .coreSoftness = 12, .coreColor = Hex(0xF5E2A8), .seeds = 5,
                              .seedRing = 0.07f, .seedLength = 8.0f, .seedWidth = 4.0f, .seedColor = Hex(0x5C3414)}},
         // Wider at the shoulders, with a dimple at the stalk and a smaller one below.
-        .outline = Outline(Traced({0, 0}, 1.05f,
+        .outline = Canonical(Traced({0, 0}, 1.05f,
                                   [](float a) {
                                       float top = a - 1.5707963f, bottom = a - 4.712389f;
                                       return 0.41f + 0.03f * std::sin(a) - 0.04f * std::exp(-top * top / 0.05f) -
