@@ -1,7 +1,9 @@
 #include "render/RenderSystem.h"
 
 #include <SDL.h>
+#ifndef SLICE_NO_PNG_WRITER
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <unordered_map>
@@ -314,6 +316,10 @@ bool RenderSystem::SavePng(const std::string& path) const {
         Log::Error("cannot save " + path + ": there is no frame to save");
         return false;
     }
+#ifdef SLICE_NO_PNG_WRITER
+    Log::Error("cannot save " + path + ": this build has no PNG writer");
+    return false;
+#else
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
                                                               image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
@@ -327,6 +333,7 @@ bool RenderSystem::SavePng(const std::string& path) const {
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace core
