@@ -5,6 +5,7 @@
 //   Module.gameState()       the game's state (level, moves, progress, screens, objects, buttons)
 //   Module.gameButtons()     the active buttons with their centres on the page (CSS pixels)
 //   Module.worldToPage(x, y) a point of the play field on the page (CSS pixels)
+//   Module.gamePreferences() the stored preferences, by key
 //   Module.frameStats        when the first frame ended, how many ran, the time spent inside them
 'use strict';
 var Module = (function () {
@@ -53,6 +54,7 @@ var Module = (function () {
     gameButtons: function () {
       return ask('web_game_buttons').map(function (b) { b.at = pagePoint(b.at); return b; });
     },
+    gamePreferences: function () { return ask('web_game_preferences'); },
     worldToPage: function (x, y) { return pagePoint(ask('web_world_to_page', x, y)); },
     safeAreaInsets: function () {
       var style = getComputedStyle(document.getElementById('safe-area'));

@@ -7,6 +7,7 @@
 #include "core/Time.h"
 #include "core/Trace.h"
 #include "core/World.h"
+#include "prefs/PreferenceStore.h"
 #include "render/Camera.h"
 #include "render/WindowLoop.h"
 #include "replay/ButtonFinder.h"
@@ -105,6 +106,17 @@ std::string WebPage::ButtonsJson() {
     return core::TraceValue(std::move(buttons)).ToJson();
 }
 
+std::string WebPage::PreferencesJson() {
+    // As the game reads them: ints, and floats by the store's own reader.
+    prefs::PreferenceStore& store = runtime.preferences();
+    core::TraceValue::Object values;
+    for (const auto& [key, value] : store.Values()) {
+        if (value.type == prefs::StoredValue::Type::Float) values.emplace_back(key, store.GetFloat(key));
+        else values.emplace_back(key, store.GetInt(key));
+    }
+    return core::TraceValue(std::move(values)).ToJson();
+}
+
 std::string WebPage::WorldToPageJson(float x, float y) {
     const core::Camera* camera = core::Camera::MainOf(runtime.world());
     if (!camera) return "null";
@@ -123,6 +135,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_game_state() {
 EMSCRIPTEN_KEEPALIVE const char* web_game_buttons() {
     static std::string answer;
     answer = current ? current->ButtonsJson() : "[]";
+    return answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_game_preferences() {
+    static std::string answer;
+    answer = current ? current->PreferencesJson() : "{}";
     return answer.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* web_world_to_page(float x, float y) {

@@ -17,7 +17,7 @@ namespace web {
 //   come too late);
 // - what the game reports (cuts, sounds, screens, scene loads: the replay tool's trace events)
 //   goes to the page as `gameevent` DOM events and into Module.gameEvents, and the page can ask
-//   for the game's state and where its buttons and world points are on the page (web/site/game.js
+//   for the game's state, its stored preferences and where its buttons and world points are on the page (web/site/game.js
 //   has the JavaScript side). Tests in the browser read these instead of guessing from pixels.
 class WebPage {
 public:
@@ -31,6 +31,7 @@ public:
     // The page's queries (JSON text).
     std::string StateJson();
     std::string ButtonsJson();
+    std::string PreferencesJson();
     std::string WorldToPageJson(float x, float y);
 
 private:
