@@ -15,53 +15,18 @@
 #include <random>
 #include <vector>
 
-#include "audio/AudioSource.h"
-#include "audio/AudioSystem.h"
 #include "core/Log.h"
-#include "core/Random.h"
 #include "core/Time.h"
 #include "core/World.h"
-#include "effects/ParticleSystem.h"
-#include "feedback/EffectsManager.h"
-#include "feedback/VelaSoundManager.h"
-#include "feedback/VelaVibrationsManager.h"
-#include "feedback/WaterManager.h"
-#include "game/CutPoint.h"
-#include "game/Destroyer.h"
 #include "game/GameManager.h"
-#include "game/Item.h"
-#include "game/ItemSizeTracker.h"
-#include "game/Knife.h"
-#include "game/Level.h"
-#include "game/LostPercentageDetector.h"
-#include "game/PhysicsLayers.h"
-#include "game/ProgressDetector.h"
-#include "game/Shredder.h"
-#include "game/SliceHook.h"
-#include "haptics/Haptics.h"
-#include "haptics/RecordingHapticsBackend.h"
-#include "physics/BoxCollider2D.h"
-#include "physics/Physics2D.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/PolygonCollider2D.h"
-#include "physics/Rigidbody2D.h"
-#include "prefs/PreferenceStore.h"
-#include "prefs/Prefs.h"
-#include "render/SpriteRenderer.h"
 #include "slicing/Sliceable2D.h"
 #include "slicing/Slicer.h"
-#include "slicing/StrokeController.h"
+#include "support/MiniGame.h"
 #include "ui/GUIManager.h"
-#include "ui/VelaScreen.h"
-#include "widgets/Canvas.h"
-#include "widgets/Image.h"
-#include "widgets/Text.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-geom::Polygon Box(float hw, float hh) { return {{{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}, {}}; }
 
 struct SceneSettings {
     int columns = 4, rows = 4;  // the level's items: squares of half size 0.45 above the field
@@ -72,146 +37,40 @@ struct SceneSettings {
     bool piecesCollide = true;  // false: pieces pass through each other, meeting only the field
 };
 
-// The game scene as the levels run it, with headless services.
-struct Game {
-    prefs::PreferenceStore store;
-    core::RecordingHapticsBackend haptics;
-    core::AudioSystem audio{core::AudioOutput::Recording};
-    std::unique_ptr<core::World> world;
-    std::unique_ptr<core::PhysicsWorld> physics;
-    SceneSettings settings;
+// The game scene as the levels run it, with headless services: the miniature scene of the tests
+// with a grid of falling items, the shredder just above the blender and 200 water particles.
+struct Game : support::MiniGame {
     core::Log::Sink previousSink;
 
-    explicit Game(SceneSettings s) : settings(s) {
-        prefs::Prefs::SetCurrent(&store);
-        core::Haptics::SetCurrent(&haptics);
-        core::Random::InitState(4242);
-        core::Physics2D::ResetLayerCollisionMatrix();
-        if (!settings.piecesCollide)
-            for (auto [a, b] : {std::pair{kItemLayer, kItemLayer}, {kItemLayer, kProgressedLayer}, {kProgressedLayer, kProgressedLayer}})
-                core::Physics2D::IgnoreLayerCollision(a, b);
+    explicit Game(const SceneSettings& s) {
+        items.clear();
+        for (int r = 0; r < s.rows; ++r)
+            for (int c = 0; c < s.columns; ++c) {
+                const float spacing = s.columns > 1 ? 4.6f / float(s.columns - 1) : 0;
+                const float half = std::min(0.45f, spacing * 0.45f);
+                items.push_back({half, half, {-2.3f + spacing * float(c), 1.0f + 1.0f * float(r), 0},
+                                 {{0.9f, 0.2f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}});
+            }
+        moves = s.moves;
+        itemGravity = 1;
+        piecesCollide = s.piecesCollide;
+        consume = s.consume;
+        walls = s.walls;
+        withShredder = true;
+        shredderFrom = {-3.2f, s.shredderY};
+        shredderTo = {3.2f, s.shredderY + 0.1f};
+        waterParticles = 200;
+        audioPlayers = 8;
+        seed = 4242;
+        frameSeconds = kFrame;
         // The decision check's debug line would flood the figures.
         previousSink = core::Log::SetSink([](core::LogLevel, std::string_view) {});
-        world = std::make_unique<core::World>();
-        physics = std::make_unique<core::PhysicsWorld>(*world);
-        world->AddSystem(&audio);
-        world->RegisterScene(0, [this](core::World& w) { Build(w); });
-        world->LoadScene(0);
-        world->Step(kFrame);
+        Open();
+        Load();
     }
-    ~Game() {
-        physics.reset();
-        world.reset();
-        core::Time::SetTimeScale(1);
+    ~Game() override {
+        Close();
         core::Log::SetSink(previousSink);
-        core::Physics2D::ResetLayerCollisionMatrix();
-        core::Haptics::SetCurrent(nullptr);
-        prefs::Prefs::SetCurrent(nullptr);
-    }
-
-    void Build(core::World& w) {
-        core::GameObject* soundObject = w.CreateObject("SoundManager");
-        for (int i = 0; i < 8; ++i) soundObject->AddComponent<core::AudioSource>();
-        auto* sound = soundObject->AddComponent<VelaSoundManager>();
-        for (SoundType t : {SoundType::KNIFE_SWING, SoundType::SHRED, SoundType::SPLAT, SoundType::KNIFE_CUT})
-            sound->sounds.push_back(VelaSound{{core::AudioClip::Create("clip", std::vector<int16_t>(2205, 500))}, t, 1, 1});
-        w.CreateObject("Vibrations")->AddComponent<VelaVibrationsManager>();
-
-        core::GameObject* effectsObject = w.CreateObject("Effects");
-        auto* effects = effectsObject->AddComponent<EffectsManager>();
-        for (auto* pool : {&effects->knifeCutParticles, &effects->slicesParticles, &effects->blenderParticles})
-            for (int i = 0; i < 4; ++i) pool->emplace_back(w.CreateObject("fx", effectsObject)->AddComponent<core::ParticleSystem>());
-        core::GameObject* stain = w.CreateObject("Stain", effectsObject);
-        stain->SetActive(false);
-        effects->wallSplatterSprites.emplace_back(stain->AddComponent<core::SpriteRenderer>());
-        core::GameObject* confetti = w.CreateObject("Confetti");
-        confetti->AddComponent<core::ParticleSystem>();
-        confetti->SetActive(false);
-        effects->confettiParticlesObject = confetti;
-
-        core::GameObject* canvas = w.CreateObject("Canvas");
-        canvas->AddComponent<core::Canvas>();
-        for (auto [name, id] : {std::pair{"GamePlay", VelaScreenName::GamePlay}, {"LevelComplete", VelaScreenName::LevelComplete},
-                                {"OutOfMoves", VelaScreenName::OutOfMoves}, {"LevelFail", VelaScreenName::LevelFail}}) {
-            auto* s = w.CreateObject(name, canvas)->AddComponent<VelaScreen>();
-            s->screenName = id;
-            s->fullScreen = id != VelaScreenName::GamePlay;
-            s->firstScreen = id == VelaScreenName::GamePlay;
-        }
-        w.CreateObject("GUI")->AddComponent<GUIManager>();
-
-        core::GameObject* levelTemplate = w.CreateObject("Level");
-        levelTemplate->SetActive(false);
-        auto* level = levelTemplate->AddComponent<Level>();
-        level->movesAllowed = settings.moves;
-        level->requiredStarsForLevel = 1;
-        core::GameObject* items = w.CreateObject("Items", levelTemplate);
-        const std::vector<core::Color> colours{{0.9f, 0.2f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}};
-        for (int r = 0; r < settings.rows; ++r)
-            for (int c = 0; c < settings.columns; ++c) {
-                core::GameObject* o = w.CreateObject("Item", items);
-                const float spacing = settings.columns > 1 ? 4.6f / float(settings.columns - 1) : 0;
-                const float half = std::min(0.45f, spacing * 0.45f);
-                o->SetLocalPosition({-2.3f + spacing * float(c), 1.0f + 1.0f * float(r), 0});
-                o->layer = kItemLayer;
-                o->AddComponent<core::Sliceable2D>()->SetOutline(Box(half, half));
-                o->AddComponent<core::PolygonCollider2D>(Box(half, half));
-                o->AddComponent<core::Rigidbody2D>();
-                o->AddComponent<Item>()->colors = colours;
-                o->AddComponent<ItemSizeTracker>();
-            }
-
-        core::GameObject* hud = w.CreateObject("HUD");
-        auto* gm = w.CreateObject("GameManager")->AddComponent<GameManager>();
-        gm->levels = {levelTemplate};
-        gm->text_currentMoves = w.CreateObject("Moves", hud)->AddComponent<core::Text>("");
-        gm->image_levelProgressBar = w.CreateObject("Bar", hud)->AddComponent<core::Image>();
-        gm->percentageRequiredGameCompletion = 90;
-
-        core::GameObject* knife = w.CreateObject("Knife");
-        knife->SetPosition(Knife::kParkedPosition);
-        knife->AddComponent<Knife>();
-        core::GameObject* stroke = w.CreateObject("Stroke");
-        stroke->AddComponent<core::StrokeController>()->screenToWorld = [](core::Vec2 p) { return p; };
-        stroke->AddComponent<SliceHook>();
-
-        core::GameObject* blender = w.CreateObject("Blender");
-        blender->SetPosition({0, -4, 0});
-        blender->AddComponent<core::BoxCollider2D>(core::Vec2{6, 0.5f});
-        auto* destroyer = blender->AddComponent<Destroyer>();
-        if (!settings.consume) {
-            destroyer->sliceMinPercentage = 0;
-            destroyer->instantDestroyProbability = 1;
-        }
-        core::GameObject* zone = w.CreateObject("ProgressZone");
-        zone->SetPosition({0, -3.2f, 0});
-        zone->AddComponent<core::BoxCollider2D>(core::Vec2{6, 1.2f})->SetTrigger(true);
-        zone->AddComponent<ProgressDetector>();
-        core::GameObject* lost = w.CreateObject("LostZone");
-        lost->SetPosition({0, -9, 0});
-        lost->AddComponent<core::BoxCollider2D>(core::Vec2{60, 1});
-        lost->AddComponent<LostPercentageDetector>();
-        if (settings.walls)
-            for (float x : {-3.25f, 3.25f}) {
-                core::GameObject* wall = w.CreateObject("Wall");
-                wall->SetPosition({x, 4, 0});
-                wall->AddComponent<core::BoxCollider2D>(core::Vec2{0.5f, 16});
-            }
-
-        core::GameObject* shredderObject = w.CreateObject("Shredder");
-        core::GameObject* a = w.CreateObject("CutStart", shredderObject);
-        core::GameObject* b = w.CreateObject("CutEnd", shredderObject);
-        a->SetPosition({-3.2f, settings.shredderY, 0});
-        b->SetPosition({3.2f, settings.shredderY + 0.1f, 0});
-        shredderObject->AddComponent<Shredder>()->cutPoints = {CutPoint{a, b}};
-
-        core::GameObject* water = w.CreateObject("Water");
-        water->AddComponent<WaterManager>();
-        for (int i = 0; i < 200; ++i) {
-            core::GameObject* p = w.CreateObject("Drop", water);
-            p->SetActive(false);
-            p->AddComponent<core::SpriteRenderer>();
-        }
     }
 
     bool Decided() const {

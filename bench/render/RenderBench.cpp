@@ -111,7 +111,7 @@ int Windowed(const std::string& arg) {
     const int rc = RunWindowed(world, options);
     const double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
     std::printf("window loop: rc %d, %d frames in %.2f s (%.1f fps, target %d)\n", rc, options.maxFrames, seconds,
-                options.maxFrames / seconds, Application::targetFrameRate);
+                options.maxFrames / seconds, Application::targetFrameRate());
     return rc;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/GameObject.h"
-#include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "core/World.h"
 
 // Registration of the feedback managers, which serve the whole run of the app although every
@@ -13,7 +13,7 @@
 // object of whatever it marks, so marking a copy that is about to go would keep the reloaded
 // scene's enclosing object alive for good.
 template <class T>
-bool RegisterForWholeRun(core::Ref<T>& instance, T* self) {
+bool RegisterForWholeRun(core::InstanceSlot<T>& instance, T* self) {
     core::GameObject* object = self->gameObject();
     if (!instance) {
         instance = self;

@@ -5,6 +5,7 @@
 
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "core/Math.h"
 #include "core/Sequence.h"
 
@@ -24,7 +25,7 @@ class SpriteRenderer;
 // manager, and so do its pools: its timed sequences run on the manager and survive the reloads.
 class EffectsManager : public core::Behaviour<EffectsManager> {
 public:
-    static inline core::Ref<EffectsManager> Instance;
+    static inline core::InstanceSlot<EffectsManager> Instance;
 
     // Scene data.
     std::vector<core::Ref<core::ParticleSystem>> slicesParticles;   // first blender effect pool

@@ -4,6 +4,7 @@
 #include "audio/AudioSource.h"
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "feedback/SoundType.h"
 #include "feedback/VelaSound.h"
 
@@ -17,7 +18,7 @@
 // it is paused are served and run down unheard.
 class VelaSoundManager : public core::Behaviour<VelaSoundManager> {
 public:
-    static inline core::Ref<VelaSoundManager> Instance;
+    static inline core::InstanceSlot<VelaSoundManager> Instance;
 
     // The pool, gathered once at creation from the audio players on this object, in their order.
     std::vector<core::Ref<core::AudioSource>> audioSources;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "haptics/HapticsBackend.h"
 
 // The one place the game asks for haptic feedback. Each operation plays one fixed preset of the
@@ -9,7 +10,7 @@
 // manager lives for the whole run like the sound manager.
 class VelaVibrationsManager : public core::Behaviour<VelaVibrationsManager> {
 public:
-    static inline core::Ref<VelaVibrationsManager> Instance;
+    static inline core::InstanceSlot<VelaVibrationsManager> Instance;
 
     // True only when "IsVibrationEnabled" holds exactly 1 (absent: 1).
     bool IsVibrationEnabled() const;

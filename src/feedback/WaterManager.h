@@ -5,6 +5,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "core/Sequence.h"
 
 class Item;
@@ -21,7 +22,7 @@ class SpriteRenderer;
 // fresh one.
 class WaterManager : public core::Behaviour<WaterManager> {
 public:
-    static inline core::Ref<WaterManager> Instance;
+    static inline core::InstanceSlot<WaterManager> Instance;
 
     // The particles' sprites in child order; gathered once when the manager is created.
     std::vector<core::Ref<core::SpriteRenderer>> waterParticles;

@@ -1,12 +1,14 @@
 #include "framework/VelaFirebaseInit.h"
 
 #include "core/Log.h"
-#include "push/LocalPushService.h"
+#include "core/GameObject.h"
+#include "core/World.h"
+#include "push/PushService.h"
 
 VelaFirebaseInit::~VelaFirebaseInit() { Unregister(); }
 
 void VelaFirebaseInit::Start() {
-    core::LocalPushService* push = core::LocalPushService::Current();
+    core::PushService* push = core::PushService::Current();
     if (!push) return; // no push service on this build: the game runs on without messages
     // The answer is not awaited: a refusal only means no notifications are shown.
     push->RequestPermission();
@@ -25,7 +27,7 @@ void VelaFirebaseInit::OnDestroy() { Unregister(); }
 void VelaFirebaseInit::Unregister() {
     // Handlers of a removed component would only pile up in the service (one set per scene load
     // when this component lives in the scene).
-    if (core::LocalPushService::IsLive(registeredWith)) {
+    if (IsLive(registeredWith)) {
         registeredWith->RemoveTokenReceivedHandler(tokenHandler);
         registeredWith->RemoveMessageReceivedHandler(messageHandler);
     }
@@ -33,13 +35,18 @@ void VelaFirebaseInit::Unregister() {
     tokenHandler = messageHandler = 0;
 }
 
-void VelaFirebaseInit::OnTokenReceived(core::LocalPushService* sender, const std::string&) {
-    // The token identifies the device: it stays out of the log.
-    core::Log::Info("Received Registration Token");
-    if (core::LocalPushService::IsLive(sender)) sender->SubscribeToTopic(kTopic);
+bool VelaFirebaseInit::IsLive(const core::PushService* service) const {
+    // The service may be gone, or no longer in this world: its handlers went with it.
+    return service && gameObject() && gameObject()->world().HasSystem(service);
 }
 
-void VelaFirebaseInit::OnMessageReceived(core::LocalPushService*, const core::PushMessage& message) {
+void VelaFirebaseInit::OnTokenReceived(core::PushService* sender, const std::string&) {
+    // The token identifies the device: it stays out of the log.
+    core::Log::Info("Received Registration Token");
+    if (IsLive(sender)) sender->SubscribeToTopic(kTopic);
+}
+
+void VelaFirebaseInit::OnMessageReceived(core::PushService*, const core::PushMessage& message) {
     core::Log::Info("From: " + message.from);
     core::Log::Info("Message ID: " + message.messageId);
 }

@@ -6,7 +6,7 @@
 #include "push/PushMessage.h"
 
 namespace core {
-class LocalPushService;
+class PushService;
 }
 
 // Registers the device for push messages when it starts: asks for permission to show
@@ -24,13 +24,14 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void OnTokenReceived(core::LocalPushService* sender, const std::string& token);
-    void OnMessageReceived(core::LocalPushService* sender, const core::PushMessage& message);
+    void OnTokenReceived(core::PushService* sender, const std::string& token);
+    void OnMessageReceived(core::PushService* sender, const core::PushMessage& message);
 
 private:
     void Unregister();
+    bool IsLive(const core::PushService* service) const;
 
-    core::LocalPushService* registeredWith = nullptr; // checked before use
+    core::PushService* registeredWith = nullptr; // checked before use
     uint64_t tokenHandler = 0;
     uint64_t messageHandler = 0;
 };

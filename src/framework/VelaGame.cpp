@@ -1,5 +1,6 @@
 #include "framework/VelaGame.h"
 
+#include "core/World.h"
 #include "prefs/Prefs.h"
 
 namespace {
@@ -15,27 +16,37 @@ bool ReadFlag(const char* key, bool defaultValue) {
 void WriteFlag(const char* key, bool value) { prefs::Prefs::SetInt(key, value ? 1 : 0); }
 } // namespace
 
-std::unique_ptr<VelaGame>& VelaGame::Slot() {
-    static std::unique_ptr<VelaGame> instance;
-    return instance;
-}
+// What one run of the app knows of its VelaGame: kept in its world.
+struct VelaGameState {
+    std::unique_ptr<VelaGame> instance;
+    bool initialized = false;
+
+    static VelaGameState& Current() {
+        if (core::World* world = core::World::Current()) return world->Local<VelaGameState>();
+        thread_local VelaGameState noWorld;
+        return noWorld;
+    }
+};
 
 VelaGame& VelaGame::Instance() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot.reset(new VelaGame());
-        if (!IsGameInitialized) InitializeGame();
+    VelaGameState& state = VelaGameState::Current();
+    if (!state.instance) {
+        state.instance.reset(new VelaGame());
+        if (!state.initialized) InitializeGame();
     }
-    return *slot;
+    return *state.instance;
 }
 
+bool VelaGame::IsGameInitialized() { return VelaGameState::Current().initialized; }
+
 void VelaGame::InitializeGame() {
-    if (IsGameInitialized) return;
+    VelaGameState& state = VelaGameState::Current();
+    if (state.initialized) return;
     // A store that already has the marker keeps every value as it is; the other keys get their
     // defaults only when first read.
     if (prefs::Prefs::HasKey(kPrefsSetKey)) return;
     prefs::Prefs::SetInt(kPrefsSetKey, 1);
-    IsGameInitialized = true;
+    state.initialized = true;
 }
 
 bool VelaGame::soundEnabled() const { return ReadFlag(kSoundEnabledKey, true); }
@@ -45,8 +56,3 @@ void VelaGame::SetSoundEnabled(bool value) { WriteFlag(kSoundEnabledKey, value);
 bool VelaGame::rateClicked() const { return ReadFlag(kRateClickedKey, false); }
 
 void VelaGame::SetRateClicked(bool value) { WriteFlag(kRateClickedKey, value); }
-
-void VelaGame::ResetForTesting() {
-    Slot().reset();
-    IsGameInitialized = false;
-}

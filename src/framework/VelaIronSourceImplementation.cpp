@@ -3,6 +3,7 @@
 #include "ads/AdSdk.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/World.h"
 #include "framework/AppPlatform.h"
 #include "framework/VelaUtilities.h"
 
@@ -135,7 +136,8 @@ void VelaIronSourceImplementation::RegisterSdkEvents() {
 
 void VelaIronSourceImplementation::UnregisterSdkEvents() {
     if (handlerIds.empty()) return;
-    if (core::AdSdk::IsLive(registeredWith)) {
+    // The SDK may be gone (or no longer in this world): its handlers went with it.
+    if (registeredWith && gameObject() && gameObject()->world().HasSystem(registeredWith)) {
         auto& e = registeredWith->events;
         size_t i = 0;
         e.onInterstitialAdReadyEvent.Remove(handlerIds[i++]);

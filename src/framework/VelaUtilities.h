@@ -7,6 +7,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "core/Sequence.h"
 #include "framework/BasicAdNetwork.h"
 #include "framework/VelaAction.h"
@@ -32,7 +33,7 @@ public:
     using InterstitialAdAction = VelaAction;
     using NetworkList = std::vector<core::Ref<BasicAdNetwork>>;
 
-    static inline core::Ref<VelaUtilities> Instance;
+    static inline core::InstanceSlot<VelaUtilities> Instance;
 
     // ---- start-up and app services
     core::Ref<core::GameObject> velaPreLoaderCanvas;

@@ -6,6 +6,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "core/Sequence.h"
 #include "game/Level.h"
 #include "render/Picture.h"
@@ -28,7 +29,7 @@ public:
     std::vector<core::Ref<core::GameObject>> levels;      // regular level templates, in play order
     std::vector<core::Ref<core::GameObject>> bonusLevels; // bonus level templates, in unlock order
 
-    static inline core::Ref<GameManager> Instance;
+    static inline core::InstanceSlot<GameManager> Instance;
 
     // Play state
     std::int32_t currentMoves = 0;

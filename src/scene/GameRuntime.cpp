@@ -18,7 +18,6 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
-#include "framework/VelaGame.h"
 #include "haptics/DesktopHapticsBackend.h"
 #include "haptics/Haptics.h"
 #include "haptics/RecordingHapticsBackend.h"
@@ -78,12 +77,12 @@ std::string GameRuntime::FindAssetsFolder() {
 }
 
 GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) {
+    // The world first: every service below is installed in it, and its random numbers, clock
+    // and singletons are this run's alone.
+    gameWorld = std::make_unique<core::World>();
     core::Random::InitState(settings.seed);
-    core::Time::SetTimeScale(1);
-    // Every run is a fresh start of the app: the framework's first-run bookkeeping is per process.
-    VelaGame::ResetForTesting();
 
-    // Preferences first: everything after may read them.
+    // Preferences next: everything after may read them.
     store = settings.prefsFileSystem ? std::make_unique<prefs::PreferenceStore>(*settings.prefsFileSystem)
                                      : std::make_unique<prefs::PreferenceStore>();
     std::string folder = settings.prefsFolder;
@@ -97,9 +96,7 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
         fs::create_directories(folder, ec);
         store->Open(folder);
     }
-    prefs::Prefs::SetCurrent(store.get());
-
-    gameWorld = std::make_unique<core::World>();
+    prefs::Prefs::Install(*gameWorld, store.get());
     saver = std::make_unique<prefs::PreferenceSaver>(*store);
     gameWorld->AddSystem(saver.get());
 
@@ -110,7 +107,7 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
 
     if (settings.headless) hapticsBackend = std::make_unique<core::RecordingHapticsBackend>();
     else hapticsBackend = std::make_unique<core::DesktopHapticsBackend>();
-    core::Haptics::SetCurrent(hapticsBackend.get());
+    core::Haptics::Install(*gameWorld, hapticsBackend.get());
 
     if (settings.testAds) {
         core::TestAdsSdk::Settings adSettings;
@@ -132,10 +129,10 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
     } else {
         urlOpener = std::make_unique<core::SdlUrlOpener>();
     }
-    core::UrlOpener::SetCurrent(urlOpener.get());
+    core::UrlOpener::Install(*gameWorld, urlOpener.get());
 
     pictureLibrary = std::make_unique<art::PictureLibrary>();
-    core::Picture::SetLibrary(pictureLibrary.get());
+    core::Picture::InstallLibrary(*gameWorld, pictureLibrary.get());
     // Painting every picture on all cores at once is several times faster than painting each on
     // first use during the first frame, and neither the painting nor the sound synthesis needs
     // the world: both run beside the level loading below, and are joined before it returns. On
@@ -170,21 +167,16 @@ GameRuntime::~GameRuntime() {
     store->SaveIfChanged();
     offscreenRenderer.reset();
     physics.reset();
+    // The world goes before the services it uses; each is installed in it alone.
     gameWorld.reset();
     soundLibrary.reset();
-    core::Picture::SetLibrary(nullptr);
     pictureLibrary.reset();
-    core::UrlOpener::SetCurrent(nullptr);
     urlOpener.reset();
     pushService.reset();
     ads.reset();
-    core::Haptics::SetCurrent(nullptr);
     hapticsBackend.reset();
     audio.reset();
     saver.reset();
-    core::Physics2D::ResetLayerCollisionMatrix();
-    core::Time::SetTimeScale(1);
-    if (&prefs::Prefs::Current() == store.get()) prefs::Prefs::SetCurrent(nullptr);
     store.reset();
 }
 

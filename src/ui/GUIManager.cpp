@@ -45,7 +45,7 @@ void GUIManager::Awake() {
             if (child->GetComponent<VelaScreen>()) panels.emplace_back(child);
     });
 
-    core::Application::targetFrameRate = 60;
+    core::Application::SetTargetFrameRate(60);
 }
 
 void GUIManager::Start() { StartGUI(); }

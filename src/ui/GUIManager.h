@@ -4,6 +4,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "core/InstanceSlot.h"
 #include "ui/VelaScreenName.h"
 
 // Owns the screens of the game scene and the stack of open screens; the top one is current.
@@ -12,7 +13,7 @@
 class GUIManager : public core::Behaviour<GUIManager> {
 public:
     static constexpr VelaScreenName defaultScreenName = VelaScreenName::GamePlay;
-    static inline core::Ref<GUIManager> Instance;
+    static inline core::InstanceSlot<GUIManager> Instance;
 
     // Every registered panel, in registration order; built once at creation.
     std::vector<core::Ref<core::GameObject>> panels;

@@ -121,6 +121,7 @@ TEST(LocalPushServiceTest, MessagesWaitForAListenerAndPermissionFollowsTheSettin
 }
 
 TEST(UrlOpenerTest, OnlyWellFormedAddressesReachThePlatform) {
+    World world; // the opener is installed in the current world
     RecordingUrlOpener recorder;
     UrlOpener::SetCurrent(&recorder);
     LogCapture log;

@@ -378,10 +378,11 @@ TEST(AudioSourceWithoutSystem, PlaysNothingAndSaysWhyOnce) {
     source->PlayOneShot(Tone("t", 0.1));
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(source->Channel(), -1);
-    EXPECT_TRUE(log.Contains("no AudioSystem exists"));
+    EXPECT_TRUE(log.Contains("no AudioSystem"));
     EXPECT_EQ(log.Text().find("no AudioSystem"), log.Text().rfind("no AudioSystem"));
-    // A system created later is found at the next play.
+    // A system added to the world later is found at the next play.
     AudioSystem audio(AudioOutput::Recording);
+    world.AddSystem(&audio);
     source->PlayOneShot(Tone("t", 0.1));
     EXPECT_TRUE(source->isPlaying());
 }
@@ -391,6 +392,7 @@ TEST(AudioSourceWithoutSystem, OutlivingItsSystemIsHarmless) {
     auto* source = world.CreateObject("Player")->AddComponent<AudioSource>();
     {
         AudioSystem audio(AudioOutput::Recording);
+        world.AddSystem(&audio);
         source->PlayOneShot(Tone("t", 1.0));
         EXPECT_TRUE(source->isPlaying());
     }

@@ -57,6 +57,7 @@ TEST_F(MixerOutput, GlobalPauseKeepsPlaysAliveAndResumeContinuesThem) {
     World world;
     AudioSystem audio(AudioOutput::Mixer);
     if (audio.Output() != AudioOutput::Mixer) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    world.AddSystem(&audio);
     auto* a = world.CreateObject("Sounds")->AddComponent<AudioSource>();
     auto clip = Tone("long", 3.0);
     a->PlayOneShot(clip);
@@ -95,6 +96,7 @@ TEST_F(MixerOutput, BuildsOneChunkPerClipAndPitchInTheDeviceFormat) {
     if (audio.Output() != AudioOutput::Mixer) GTEST_SKIP() << "no audio device, not even the dummy driver";
     MixerAudioBackend& mixer = *audio.Mixer();
     World world;
+    world.AddSystem(&audio);
     auto* a = world.CreateObject("Sounds")->AddComponent<AudioSource>();
     auto clip = Tone("half", 0.5);
     a->PlayOneShot(clip);
@@ -129,6 +131,7 @@ TEST_F(MixerOutput, AMissingDeviceFallsBackToRecordingAndSaysSoOnce) {
         World world;
         LogCapture log;
         AudioSystem audio(AudioOutput::Mixer);
+        world.AddSystem(&audio);
         EXPECT_EQ(audio.Output(), AudioOutput::Recording);
         ASSERT_NE(audio.Recorder(), nullptr);
         EXPECT_TRUE(log.Contains("runs without sound"));

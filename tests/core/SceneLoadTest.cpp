@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/World.h"
 
@@ -12,7 +13,7 @@ namespace {
 // with a reloaded scene removes its own object at creation.
 class Manager : public Behaviour<Manager> {
 public:
-    static inline Ref<Manager> Instance;
+    static inline InstanceSlot<Manager> Instance;
     int loadsSeen = 0;
     void Awake() override {
         if (Instance && Instance.Get() != this) {
@@ -28,7 +29,7 @@ public:
 // A scene-lifetime singleton, registered anew by every load.
 class Controller : public Behaviour<Controller> {
 public:
-    static inline Ref<Controller> Instance;
+    static inline InstanceSlot<Controller> Instance;
     void Awake() override {
         if (!Instance) Instance = this;
         else if (Instance.Get() != this) gameObject()->world().Destroy(gameObject());

@@ -253,7 +253,8 @@ TEST_F(BlenderTest, APieceMissingTheBlenderFallsToTheLostCollider) {
 
 TEST_F(BlenderTest, TheShredderCutsAtOnceAndThenEveryInterval) {
     withShredder = true;
-    shredderLineY = 0;
+    shredderFrom = {-3.5f, 0};
+    shredderTo = {3.5f, 0};
     items = {ItemSpec{0.5f, 0.5f, {0, 0, 0}}};
     Load();
     EXPECT_EQ(Pieces().size(), 2u) << "the first cut comes with the scene's start";
@@ -315,7 +316,8 @@ TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
 
 TEST_F(BlenderTest, AtTimeScaleZeroTheShredderStandsStillAndConsumptionsWait) {
     withShredder = true;
-    shredderLineY = 0;
+    shredderFrom = {-3.5f, 0};
+    shredderTo = {3.5f, 0};
     items = {ItemSpec{0.5f, 0.5f, {0, 3, 0}}};
     Load();
     Gm().currentLevel->totalArea = 10;

@@ -72,7 +72,7 @@ TEST_F(LiquidRendererTest, LiquidFollowsSwitchingOffAndRemoval) {
     scene.world.Step(kFrame);
     EXPECT_TRUE(OffscreenScene::IsBackground(scene.PixelAt({0.0f, 1.0f})));
     EXPECT_TRUE(OffscreenScene::IsBackground(scene.PixelAt({0.0f, -1.0f})));
-    EXPECT_TRUE(WaterParticle::SwitchedOn().empty());
+    EXPECT_TRUE(WaterParticle::SwitchedOn(*World::Current()).empty());
 }
 
 TEST_F(LiquidRendererTest, OnlyItsOwnLiquidIsDrawn) {
@@ -94,15 +94,15 @@ TEST(WaterParticle, IsASmallBodyOffUntilSwitchedOnAndFallsOnceOn) {
     EXPECT_FALSE(sprite->IsEnabled()) << "the liquid draws it, not its sprite";
     auto* particle = o->GetComponent<WaterParticle>();
     EXPECT_FALSE(o->activeSelf());
-    EXPECT_TRUE(WaterParticle::SwitchedOn().empty());
+    EXPECT_TRUE(WaterParticle::SwitchedOn(*World::Current()).empty());
 
     world.RunFrames(30, kFrame);
     EXPECT_FLOAT_EQ(o->position().y, 2.0f) << "an inactive particle does not move";
 
     sprite->color = {1, 0, 0, 1}; // the water fill colours it, then switches it on
     o->SetActive(true);
-    ASSERT_EQ(WaterParticle::SwitchedOn().size(), 1u);
-    EXPECT_EQ(WaterParticle::SwitchedOn()[0], particle);
+    ASSERT_EQ(WaterParticle::SwitchedOn(*World::Current()).size(), 1u);
+    EXPECT_EQ(WaterParticle::SwitchedOn(*World::Current())[0], particle);
     EXPECT_TRUE(Color::Approximately(particle->color(), {1, 0, 0, 1}));
     world.RunFrames(30, kFrame);
     EXPECT_LT(o->position().y, 1.0f);

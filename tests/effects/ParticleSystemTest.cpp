@@ -139,8 +139,8 @@ TEST_F(ParticleSystemTest, PlayWhileRunningDoesNotBurstTwice) {
 
 // Runs one effect for a number of frames and returns where its particles are.
 std::vector<ParticleSystem::Particle> RunEffect(uint64_t seed, uint64_t globalSeed, int frames) {
-    Random::InitState(globalSeed);
     World world;
+    Random::InitState(globalSeed);
     auto* o = world.CreateObject("Fx");
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->burstCount = 40;

@@ -13,6 +13,7 @@
 #include "haptics/RecordingHapticsBackend.h"
 #include "prefs/PreferenceStore.h"
 #include "prefs/Prefs.h"
+#include "support/HeadlessServices.h"
 
 // A headless run of the game's frame with every outside service recorded: a fresh in-memory
 // preference store, the recording audio output and the recording haptics backend. The scene is
@@ -22,28 +23,23 @@ class FeedbackTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 0.01f; // 10 ms frames keep the time arithmetic readable
 
-    prefs::PreferenceStore store; // never opened: in memory only
-    core::RecordingHapticsBackend haptics;
-    core::AudioSystem audio{core::AudioOutput::Recording};
+    support::HeadlessServices services;
+    prefs::PreferenceStore& store = services.store;
+    support::OrderedHaptics& haptics = services.haptics;
+    core::AudioSystem& audio = services.audio;
     std::unique_ptr<core::World> world; // declared last: destroyed first, while the services exist
 
     virtual void RegisterScene(core::World& w) = 0;
 
-    void SetUp() override {
-        prefs::Prefs::SetCurrent(&store);
-        core::Haptics::SetCurrent(&haptics);
-        core::Random::InitState(20240611);
-        Restart();
-    }
-    void TearDown() override {
-        world.reset();
-        core::Haptics::SetCurrent(nullptr);
-        prefs::Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { Restart(); }
+    void TearDown() override { world.reset(); }
+    // A new run of the app: a new world with the same services (and so the same stored values);
+    // the random numbers start again from the same seed.
     void Restart() {
         world.reset();
         world = std::make_unique<core::World>();
-        world->AddSystem(&audio);
+        core::Random::InitState(20240611);
+        services.Install(*world);
         RegisterScene(*world);
     }
 

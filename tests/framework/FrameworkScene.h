@@ -33,8 +33,7 @@ inline constexpr float kFrame = 0.25f;
 class FrameworkScene : public ::testing::Test {
 public: // step tables drive the fixture from outside its member functions
     void SetUp() override {
-        prefs::Prefs::SetCurrent(&store);
-        VelaGame::ResetForTesting();
+        prefs::Prefs::Install(world, &store);
         AppPlatform::SetForTesting(RuntimePlatform::Android);
         world.AddSystem(&sdk);
         world.AddSystem(&push);
@@ -43,8 +42,6 @@ public: // step tables drive the fixture from outside its member functions
     }
     void TearDown() override {
         AppPlatform::SetForTesting(std::nullopt);
-        VelaGame::ResetForTesting();
-        prefs::Prefs::SetCurrent(nullptr);
     }
 
     // The scene: the framework object plus whatever a test adds; runs on every load.

@@ -1,6 +1,7 @@
 // The framework flags in the preference store and the first-run marker.
 #include <gtest/gtest.h>
 
+#include "core/World.h"
 #include "framework/VelaGame.h"
 #include "prefs/PreferenceStore.h"
 #include "prefs/Prefs.h"
@@ -9,15 +10,9 @@ namespace {
 
 class VelaGameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        prefs::Prefs::SetCurrent(&store);
-        VelaGame::ResetForTesting();
-    }
-    void TearDown() override {
-        VelaGame::ResetForTesting();
-        prefs::Prefs::SetCurrent(nullptr);
-    }
+    void SetUp() override { prefs::Prefs::Install(world, &store); }
     prefs::PreferenceStore store;
+    core::World world; // one run of the app, with the store installed
 };
 
 struct Flag {
@@ -69,7 +64,7 @@ TEST_F(VelaGameTest, WritingStoresOneOrZeroEveryReadGoesToTheStore) {
 TEST_F(VelaGameTest, FirstRunWritesTheMarkerOnce) {
     VelaGame::Instance(); // first access sets the store up
     EXPECT_EQ(store.GetInt("prefsSet", -1), 1);
-    EXPECT_TRUE(VelaGame::IsGameInitialized);
+    EXPECT_TRUE(VelaGame::IsGameInitialized());
     EXPECT_EQ(store.Count(), 1u) << "the other keys get their defaults only when read";
 }
 
@@ -77,7 +72,7 @@ TEST_F(VelaGameTest, ANextRunFindsTheMarkerAndWritesNothing) {
     store.SetInt("prefsSet", 7);
     VelaGame::Instance();
     EXPECT_EQ(store.GetInt("prefsSet", -1), 7);
-    EXPECT_FALSE(VelaGame::IsGameInitialized);
+    EXPECT_FALSE(VelaGame::IsGameInitialized());
     EXPECT_EQ(store.Count(), 1u);
 }
 

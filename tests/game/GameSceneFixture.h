@@ -5,16 +5,24 @@
 #include <optional>
 #include <string>
 
-#include "GameTestSupport.h"
+#include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/Item.h"
+#include "game/ItemSizeTracker.h"
+#include "game/Level.h"
+#include "physics/PolygonCollider2D.h"
 #include "prefs/PreferenceStore.h"
 #include "prefs/Prefs.h"
+#include "slicing/Sliceable2D.h"
+#include "support/LevelTemplates.h"
 #include "widgets/Image.h"
 #include "widgets/Text.h"
 
 namespace gametest {
+
+using namespace support;
 
 // The game scene in miniature, rebuilt by every load: regular templates "Level1".. (moves 10 + n,
 // required stars n mod 4), bonus templates "Bonus1".. (stored items), the HUD and the controller.

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
-#include "GameTestSupport.h"
+#include "core/GameObject.h"
+#include "core/World.h"
 #include "core/Log.h"
+#include "game/Item.h"
+#include "game/ItemSizeTracker.h"
+#include "game/Level.h"
+#include "physics/PolygonCollider2D.h"
+#include "slicing/Sliceable2D.h"
 #include "slicing/Slicer.h"
+#include "support/LevelTemplates.h"
 
 using namespace core;
-using namespace gametest;
+using namespace support;
 
 namespace {
 

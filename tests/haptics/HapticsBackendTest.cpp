@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/World.h"
 #include "haptics/DesktopHapticsBackend.h"
 #include "haptics/Haptics.h"
 #include "haptics/RecordingHapticsBackend.h"
@@ -74,6 +75,7 @@ TEST(DesktopHaptics, LogLineNamesTheOptionsThatAreOn) {
 }
 
 TEST(HapticsFacility, GoesToTheInstalledBackendAndBackToTheBuiltInOne) {
+    core::World world; // the backend is installed in the current world
     RecordingHapticsBackend rec;
     Haptics::SetCurrent(&rec);
     Haptics::Play(HapticPreset::RigidImpact);

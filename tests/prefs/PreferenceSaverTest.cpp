@@ -20,9 +20,9 @@ TEST(PreferenceSaver, AFrameThatChangedAValueEndsWithItOnDiskAndPauseAndQuitSave
     TempFolder folder;
     PreferenceStore store;
     store.Open(folder.Path());
-    Prefs::SetCurrent(&store);
     {
         core::World w;
+        Prefs::Install(w, &store);
         PreferenceSaver saver(store);
         w.AddSystem(&saver);
         auto* writer = w.CreateObject("W")->AddComponent<Writer>();
@@ -42,7 +42,6 @@ TEST(PreferenceSaver, AFrameThatChangedAValueEndsWithItOnDiskAndPauseAndQuitSave
         EXPECT_FALSE(store.HasUnsavedChanges());
         w.RemoveSystem(&saver);
     }
-    Prefs::SetCurrent(nullptr);
     PreferenceStore other;
     other.Open(folder.Path());
     EXPECT_EQ(other.GetInt("currentLevel", 0), 1);

@@ -1,6 +1,7 @@
 #include "PrefsTestSupport.h"
 
 #include "core/Log.h"
+#include "core/World.h"
 #include "prefs/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,7 @@ TEST(PreferenceStore, AnOversizedFileIsNotLoaded) {
 }
 
 TEST(Prefs, GameCodeReachesTheInstalledStore) {
+    core::World world; // the store is installed in the current world
     TempFolder folder;
     PreferenceStore store;
     store.Open(folder.Path());
@@ -325,7 +327,7 @@ TEST(Prefs, GameCodeReachesTheInstalledStore) {
 }
 
 TEST(Prefs, WithoutAnInstalledStoreValuesStayInMemoryAndSavingSaysSo) {
-    Prefs::SetCurrent(nullptr);
+    core::World world;
     core::LogCapture log;
     Prefs::SetInt("prefsSet", 1);
     EXPECT_EQ(Prefs::GetInt("prefsSet", 0), 1);

@@ -84,7 +84,7 @@ TEST_F(PlayScenarioTest, TheStoredSolutionStrokeCutsTheItemAndItsPiecesFeedTheBl
     EXPECT_TRUE(Played("shred"));
     EXPECT_GE(runtime->haptics().Count(core::HapticPreset::Success), 1u);
     Run(0.2f);
-    EXPECT_FALSE(core::WaterParticle::SwitchedOn().empty()) << "the liquid rises with the progress";
+    EXPECT_FALSE(core::WaterParticle::SwitchedOn(*core::World::Current()).empty()) << "the liquid rises with the progress";
     EXPECT_EQ(Gm().percentLost, 0.0f) << "nothing leaves the field";
 }
 

@@ -47,7 +47,7 @@ protected:
     int managers = 1;
 
     void SetUp() override {
-        Application::targetFrameRate = -1;
+        ASSERT_EQ(Application::targetFrameRate(), -1) << "a new world asks for the platform default";
         world.RegisterScene(0, [this](World& w) {
             GameObject* canvas = w.CreateObject("Canvas");
             canvas->AddComponent<Canvas>();
@@ -110,7 +110,7 @@ TEST_P(StartTest, OnlyTheGamePlayScreenIsVisibleAboveTheFirstScreen) {
     EXPECT_EQ(Visible(), Names{"GamePlayPanel"});
     EXPECT_EQ(gui().CURRENTPANEL(), Panel("GamePlayPanel"));
     EXPECT_EQ(gui().CURRENTSCREENNAME(), VelaScreenName::GamePlay);
-    EXPECT_EQ(Application::targetFrameRate, 60);
+    EXPECT_EQ(Application::targetFrameRate(), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(

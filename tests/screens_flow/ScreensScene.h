@@ -106,31 +106,24 @@ protected:
             bonusArt.push_back({MakePicture("fill" + n, 10 + i, 20 + i), MakePicture("background" + n, 30 + i, 40 + i),
                                 MakePicture("main" + n, 50 + i, 60 + i), core::Color{0.1f * float(i), 0.5f, 0.2f, 1}});
         }
-        prefs::Prefs::SetCurrent(&store);
-        core::Haptics::SetCurrent(&haptics);
-        core::UrlOpener::SetCurrent(&urls);
         AppPlatform::SetForTesting(RuntimePlatform::Android);
-        core::Time::SetTimeScale(1);
         NewRun();
     }
     void TearDown() override {
         world.reset();
-        VelaGame::ResetForTesting();
         AppPlatform::SetForTesting(std::nullopt);
-        core::UrlOpener::SetCurrent(nullptr);
-        core::Haptics::SetCurrent(nullptr);
-        prefs::Prefs::SetCurrent(nullptr);
-        core::Time::SetTimeScale(1);
     }
 
     // A new run of the app: a fresh world and fresh services; only the store is kept.
     void NewRun() {
         world.reset();
-        VelaGame::ResetForTesting();
         audio.SetPaused(false);
         audio.Recorder()->ClearCalls();
         sdk.ClearCalls();
         world = std::make_unique<core::World>();
+        prefs::Prefs::Install(*world, &store);
+        core::Haptics::Install(*world, &haptics);
+        core::UrlOpener::Install(*world, &urls);
         world->AddSystem(&sdk);
         world->AddSystem(&push);
         world->AddSystem(&audio);

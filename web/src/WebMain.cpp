@@ -17,9 +17,9 @@ int main() {
     options.prefsFileSystem = &files;
     auto* runtime = new GameRuntime(options);
     static web::WebHapticsBackend haptics;
-    core::Haptics::SetCurrent(&haptics);
+    core::Haptics::Install(runtime->world(), &haptics);
     static web::WebUrlOpener links;
-    core::UrlOpener::SetCurrent(&links);
+    core::UrlOpener::Install(runtime->world(), &links);
     runtime->Start();
     auto* loop = new core::WindowLoop(runtime->world(), runtime->WindowSettings());
     if (!loop->IsOpen()) return 1;

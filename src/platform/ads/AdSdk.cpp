@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "core/World.h"
+
 namespace core {
 
 namespace {
-std::vector<AdSdk*>& LiveSdks() {
-    static std::vector<AdSdk*> sdks;
-    return sdks;
-}
-
 const char* SizeName(AdBannerSize size) {
     switch (size) {
     case AdBannerSize::Banner: return "BANNER";
@@ -31,18 +28,13 @@ size_t AdSdk::Events::TotalHandlerCount() const {
            onRewardedVideoAdRewardedEvent.HandlerCount() + onRewardedVideoAdShowFailedEvent.HandlerCount();
 }
 
-AdSdk::AdSdk() { LiveSdks().push_back(this); }
+AdSdk::AdSdk() = default;
 
-AdSdk::~AdSdk() { std::erase(LiveSdks(), this); }
+AdSdk::~AdSdk() = default;
 
 AdSdk* AdSdk::Current() {
-    auto& live = LiveSdks();
-    return live.empty() ? nullptr : live.back();
-}
-
-bool AdSdk::IsLive(const AdSdk* sdk) {
-    auto& live = LiveSdks();
-    return sdk && std::find(live.begin(), live.end(), sdk) != live.end();
+    World* world = World::Current();
+    return world ? world->FindSystem<AdSdk>() : nullptr;
 }
 
 void AdSdk::Record(std::string name, std::string arguments) { calls.push_back({std::move(name), std::move(arguments)}); }

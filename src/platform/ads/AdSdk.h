@@ -29,7 +29,7 @@ struct AdSdkCall {
 //
 // Every call is recorded (Calls()). Backends: ScriptedAdSdk (tests and the replay tool inject the
 // events) and TestAdsSdk (desktop game: placeholder ads that load, show and close by themselves
-// or by the player). The most recently created SDK still alive is Current().
+// or by the player). The SDK of the current world is Current().
 class AdSdk : public System {
 public:
     struct Events {
@@ -57,9 +57,8 @@ public:
     AdSdk(const AdSdk&) = delete;
     AdSdk& operator=(const AdSdk&) = delete;
 
+    // The SDK among the current world's systems, or null.
     static AdSdk* Current();
-    // Whether `sdk` still exists (handlers registered with it can still be removed).
-    static bool IsLive(const AdSdk* sdk);
 
     // ---- calls
     void Init(std::string_view appKey);

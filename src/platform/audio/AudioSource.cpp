@@ -7,6 +7,7 @@
 #include "audio/AudioSystem.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/World.h"
 
 namespace core {
 
@@ -15,13 +16,20 @@ AudioSource::AudioSource(const AudioSource& other)
 
 AudioSource::~AudioSource() { ReleaseChannel(); }
 
+AudioSystem* AudioSource::WorldSystem() const {
+    GameObject* o = gameObject();
+    return o ? AudioSystem::Of(&o->world()) : AudioSystem::Current();
+}
+
 AudioSystem* AudioSource::BoundSystem() const {
-    return channel >= 0 ? AudioSystem::FindBySerial(systemSerial) : nullptr;
+    if (channel < 0) return nullptr;
+    AudioSystem* system = WorldSystem();
+    return system && system->Serial() == systemSerial ? system : nullptr;
 }
 
 AudioSystem* AudioSource::EnsureChannel() {
     if (AudioSystem* bound = BoundSystem()) return bound;
-    AudioSystem* system = AudioSystem::Current();
+    AudioSystem* system = WorldSystem();
     if (!system) {
         channel = -1;
         return nullptr;
@@ -79,8 +87,8 @@ void AudioSource::BeginPlay(const AudioClip& playClip, float volumeScale, bool l
     }
     AudioSystem* system = EnsureChannel();
     if (!system) {
-        WarnOnce(NoSystem, "no AudioSystem exists, so '" + playClip.Name() +
-                               "' is not played; create one before playing sounds");
+        WarnOnce(NoSystem, "no AudioSystem is in this world, so '" + playClip.Name() +
+                               "' is not played; add one to the world before playing sounds");
         return;
     }
     if (playClip.Empty()) WarnOnce(EmptyClip, "clip '" + playClip.Name() + "' has no samples; it plays as silence");

@@ -55,6 +55,7 @@ public:
 private:
     enum Warning : uint8_t { NoSystem = 1, Inactive = 2, NoClip = 4, BadPitch = 8, BadVolume = 16, EmptyClip = 32 };
 
+    AudioSystem* WorldSystem() const;
     AudioSystem* BoundSystem() const;
     AudioSystem* EnsureChannel();
     void BeginPlay(const AudioClip& playClip, float volumeScale, bool looping);

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include <atomic>
+
 #include "audio/MixerAudioBackend.h"
 #include "audio/RecordingAudioBackend.h"
 #include "core/Log.h"
+#include "core/World.h"
 
 namespace core {
 
 namespace {
-std::vector<AudioSystem*>& LiveSystems() {
-    static std::vector<AudioSystem*> systems;
-    return systems;
-}
-uint64_t nextSerial = 1;
+std::atomic<uint64_t> nextSerial{1};
 } // namespace
 
 AudioSystem::AudioSystem(AudioOutput requested) : serial(nextSerial++) {
@@ -35,24 +34,13 @@ AudioSystem::AudioSystem(AudioOutput requested) : serial(nextSerial++) {
         backend = std::move(r);
         output = AudioOutput::Recording;
     }
-    LiveSystems().push_back(this);
 }
 
-AudioSystem::~AudioSystem() {
-    auto& live = LiveSystems();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::Current() {
-    auto& live = LiveSystems();
-    return live.empty() ? nullptr : live.back();
-}
+AudioSystem* AudioSystem::Current() { return Of(World::Current()); }
 
-AudioSystem* AudioSystem::FindBySerial(uint64_t id) {
-    for (AudioSystem* s : LiveSystems())
-        if (s->serial == id) return s;
-    return nullptr;
-}
+AudioSystem* AudioSystem::Of(World* world) { return world ? world->FindSystem<AudioSystem>() : nullptr; }
 
 void AudioSystem::SetPaused(bool value) {
     // Every request reaches the output (the recorder keeps each); only a change acts.

@@ -11,6 +11,7 @@ namespace core {
 class AudioClip;
 class RecordingAudioBackend;
 class MixerAudioBackend;
+class World;
 
 enum class AudioOutput {
     Mixer,     // the sound card through SDL_mixer
@@ -18,8 +19,9 @@ enum class AudioOutput {
 };
 
 // The audio service: owns the output, hands a channel to every audio player and switches the
-// whole output on and off (SetPaused). Create one per run, add it to the world
-// (world.AddSystem) and audio players find it through Current().
+// whole output on and off (SetPaused). Create one per run and add it to the world
+// (world.AddSystem): audio players find it among their world's systems. It must outlive the
+// world, or be removed from it before it goes.
 //
 // Asking for the mixer when there is no usable sound card never fails: the system then uses
 // the recording output, says so once in the log, and the game runs on unheard.
@@ -32,8 +34,10 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // The most recently created system still alive, or null.
+    // The audio system of the current world, or null.
     static AudioSystem* Current();
+    // The audio system of a world, or null.
+    static AudioSystem* Of(World* world);
 
     // The output actually in use (Recording after a fallback).
     AudioOutput Output() const { return output; }
@@ -58,10 +62,9 @@ public:
     bool IsPlaying(int channel) const;
     void SetVolume(int channel, float volume);
 
-    // Identity that outlives the system: players keep it to find out whether their channel's
-    // system still exists.
+    // Identity of this system among all systems ever made: a player keeps it to find out
+    // whether its world's system is still the one that gave it its channel.
     uint64_t Serial() const { return serial; }
-    static AudioSystem* FindBySerial(uint64_t serial);
 
     void EndFrame() override;
 

@@ -3,12 +3,12 @@
 namespace core {
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    static std::vector<Slot> slots;
+    thread_local std::vector<Slot> slots;
     return slots;
 }
 
 std::vector<uint32_t>& HandleTable::FreeList() {
-    static std::vector<uint32_t> free;
+    thread_local std::vector<uint32_t> free;
     return free;
 }
 

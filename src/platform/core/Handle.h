@@ -15,6 +15,7 @@ struct ObjectId {
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
+// The ids of this thread's objects: an object and the world it belongs to live on one thread.
 class HandleTable {
 public:
     static ObjectId Register(Object* object);

@@ -6,7 +6,7 @@ namespace core {
 
 namespace {
 Log::Sink& CurrentSink() {
-    static Log::Sink sink;
+    thread_local Log::Sink sink; // per thread, like the worlds that log through it
     return sink;
 }
 } // namespace

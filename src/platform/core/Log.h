@@ -7,8 +7,8 @@ namespace core {
 
 enum class LogLevel { Info, Warning, Error };
 
-// The engine's debug log. Lines go to stderr unless a sink is installed; tests and tools
-// install a sink to capture what the game said.
+// The engine's debug log. Lines go to stderr unless a sink is installed on the thread; tests and
+// tools install a sink to capture what the game said.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;

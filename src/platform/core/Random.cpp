@@ -1,10 +1,12 @@
 #include "core/Random.h"
 
+#include "core/World.h"
+
 namespace core {
 
 namespace {
-// xoshiro256** seeded through splitmix64.
-uint64_t s[4];
+// xoshiro256** seeded through splitmix64. Each world draws from its own state; code that runs
+// with no world (tools, geometry tests) from one of its thread's.
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
@@ -14,16 +16,28 @@ uint64_t SplitMix(uint64_t& x) {
 }
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-struct Seeder {
-    Seeder() { Random::InitState(0x5eed); }
-} seeder;
-} // namespace
-
-void Random::InitState(uint64_t seed) {
-    for (auto& v : s) v = SplitMix(seed);
+void Seed(uint64_t* s, uint64_t seed) {
+    for (int i = 0; i < 4; ++i) s[i] = SplitMix(seed);
 }
 
+uint64_t* State() {
+    if (World* world = World::Current()) return world->randomState();
+    thread_local uint64_t noWorld[4] = {};
+    thread_local bool seeded = false;
+    if (!seeded) {
+        Seed(noWorld, Random::kDefaultSeed);
+        seeded = true;
+    }
+    return noWorld;
+}
+} // namespace
+
+void Random::InitState(uint64_t seed) { Seed(State(), seed); }
+
+void Random::InitState(uint64_t* state, uint64_t seed) { Seed(state, seed); }
+
 uint64_t Random::NextBits() {
+    uint64_t* s = State();
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];

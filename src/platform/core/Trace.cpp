@@ -9,7 +9,7 @@ namespace core {
 namespace {
 
 Trace::Sink& CurrentSink() {
-    static Trace::Sink sink;
+    thread_local Trace::Sink sink;
     return sink;
 }
 

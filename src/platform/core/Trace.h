@@ -78,10 +78,9 @@ struct TraceEvent {
     const TraceValue* Find(std::string_view key) const;
 };
 
-// The process-wide trace hook. Game code reports what happened at interesting points (a scene
+// The trace hook of this thread (the thread that steps the world). Game code reports what happened at interesting points (a scene
 // load, a sound, a cut); a tool or a test installs a sink to receive it. Without a sink Emit
-// does nothing, and call sites that would build costly fields test Enabled() first. Main thread
-// only, like the rest of the game.
+// does nothing, and call sites that would build costly fields test Enabled() first.
 class Trace {
 public:
     using Sink = std::function<void(const TraceEvent&)>;
@@ -93,8 +92,8 @@ public:
     static Sink SetSink(Sink sink);
 
 private:
-    static inline bool enabled = false;
-    static inline bool emitting = false;
+    static inline thread_local bool enabled = false;
+    static inline thread_local bool emitting = false;
 };
 
 // Records every event as one JSON object per line for as long as it lives (tests).

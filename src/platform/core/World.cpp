@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <deque>
 
+#include <atomic>
+
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Trace.h"
 
 namespace core {
@@ -12,7 +15,34 @@ namespace detail {
 double GameClock() { return Time::time(); }
 double RealClock() { return Time::realtimeSinceStartup(); }
 uint64_t FrameCount() { return Time::frameCount(); }
+
+int NextLocalSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
 } // namespace detail
+
+thread_local World* World::current = nullptr;
+
+namespace {
+// The worlds alive on this thread, oldest first: when the current one goes, the newest of the
+// others becomes current, so the pointer never names a destroyed world.
+thread_local std::vector<World*> liveWorlds;
+} // namespace
+
+// Makes a world current while it runs its components' callbacks, so that a component reaching
+// for "the" world (its singletons, its services, its clock) reaches its own even when another
+// world was stepped last.
+class World::Entered {
+public:
+    explicit Entered(World* world) : previous(World::current) { World::current = world; }
+    ~Entered() { World::current = previous; }
+    Entered(const Entered&) = delete;
+    Entered& operator=(const Entered&) = delete;
+
+private:
+    World* previous;
+};
 
 GameObject* CloneMap::Copy(const GameObject* original) const {
     auto it = map.find(original);
@@ -24,19 +54,28 @@ Component* CloneMap::Copy(const Component* original) const {
     return it == map.end() ? nullptr : static_cast<Component*>(it->second);
 }
 
-World::World() : previous(current) {
+World::World() {
+    Random::InitState(randomBits, Random::kDefaultSeed);
+    liveWorlds.push_back(this);
     current = this;
-    Time::state = {};
 }
 
 World::~World() {
+    // While it shuts down this is the world its components and services reach.
+    World* const wasCurrent = current;
+    current = this;
     // Shut down like a scene unload: every object gets its OnDisable and OnDestroy.
     for (GameObject* root : std::vector<GameObject*>(roots)) Destroy(root);
     FlushDestroyed();
     for (auto& s : sequences)
         if (s.handle) s.handle.destroy();
     sequences.clear();
-    current = previous;
+    // The world's own state goes last, newest first: the objects that used it are gone.
+    for (auto it = localOrder.rbegin(); it != localOrder.rend(); ++it) locals[*it].reset();
+    for (System* s : systems) std::erase(s->worlds, this);
+    systems.clear();
+    std::erase(liveWorlds, this);
+    current = wasCurrent != this ? wasCurrent : (liveWorlds.empty() ? nullptr : liveWorlds.back());
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -78,6 +117,7 @@ GameObject* World::CloneRecursive(const GameObject* original, CloneMap& map) {
 GameObject* World::Instantiate(const GameObject* original, GameObject* parent,
                                const std::function<void(GameObject*)>& configure) {
     if (!original) return nullptr;
+    Entered entered(this);
     ++buildDepth;
     CloneMap map;
     GameObject* copy = CloneRecursive(original, map);
@@ -111,6 +151,7 @@ void World::WakeHierarchy(GameObject* object) {
 }
 
 void World::WakeComponent(Component* c) {
+    Entered entered(this);
     if (c->awoken) return;
     c->awoken = true;
     c->Awake();
@@ -119,6 +160,7 @@ void World::WakeComponent(Component* c) {
 }
 
 void World::EnableComponent(Component* c) {
+    Entered entered(this);
     if (c->enabledCalled || !c->awoken || c->owner->markedForDestroy) return;
     c->enabledCalled = true;
     c->OnEnable();
@@ -126,6 +168,7 @@ void World::EnableComponent(Component* c) {
 }
 
 void World::DisableComponent(Component* c) {
+    Entered entered(this);
     if (!c->enabledCalled) return;
     c->enabledCalled = false;
     c->OnDisable();
@@ -194,6 +237,7 @@ void World::DestroyNow(GameObject* object) {
 }
 
 void World::FlushDestroyed() {
+    Entered entered(this);
     while (!componentRemovals.empty()) {
         std::vector<Ref<Component>> batch;
         batch.swap(componentRemovals);
@@ -230,8 +274,8 @@ namespace {
 // Depth-first walks reuse their stacks (one per nesting level), so per-frame lookups such as
 // Find allocate nothing once warm.
 struct ScratchStack {
-    static inline std::deque<std::vector<GameObject*>> pool; // a deque: growing keeps references
-    static inline size_t depth = 0;
+    static inline thread_local std::deque<std::vector<GameObject*>> pool; // a deque: growing keeps references
+    static inline thread_local size_t depth = 0;
     std::vector<GameObject*>& stack;
     ScratchStack() : stack(Take()) {}
     ~ScratchStack() { --depth; }
@@ -325,7 +369,7 @@ void World::ApplySceneLoad() {
 void World::Step(float frameSeconds) {
     current = this;
     if (frameSeconds < 0) frameSeconds = 0;
-    auto& t = Time::state;
+    auto& t = timeState;
     ++t.frameCount;
     t.unscaledDeltaTime = frameSeconds;
     // A long hitch must not make the game jump: game time advances by at most a quarter second.
@@ -360,8 +404,8 @@ void World::RunFrames(int count, float frameSeconds) {
 }
 
 void World::RunFor(float realSeconds, float frameSeconds) {
-    const double end = Time::state.realTime + realSeconds - 1e-9;
-    while (Time::state.realTime < end) Step(frameSeconds);
+    const double end = timeState.realTime + realSeconds - 1e-9;
+    while (timeState.realTime < end) Step(frameSeconds);
 }
 
 void World::RunStarts() {
@@ -412,11 +456,21 @@ void World::ForEachSystem(const std::function<void(System*)>& call) {
 }
 
 void World::AddSystem(System* system) {
-    if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
+    if (!system || HasSystem(system)) return;
+    systems.push_back(system);
+    system->worlds.push_back(this);
+    ++systemsVersion;
 }
 
 void World::RemoveSystem(System* system) {
-    systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
+    if (!HasSystem(system)) return;
+    std::erase(systems, system);
+    std::erase(system->worlds, this);
+    ++systemsVersion;
+}
+
+bool World::HasSystem(const System* system) const {
+    return std::find(systems.begin(), systems.end(), system) != systems.end();
 }
 
 // ---- input -----------------------------------------------------------------------------------
@@ -473,11 +527,13 @@ void World::DeliverInput() {
 // ---- application events ----------------------------------------------------------------------
 
 void World::SetApplicationPaused(bool paused) {
+    Entered entered(this);
     ForEachComponent([&](Component* c) { c->OnApplicationPause(paused); });
     ForEachSystem([&](System* s) { s->ApplicationPause(paused); });
 }
 
 void World::Quit() {
+    Entered entered(this);
     ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
     ForEachSystem([&](System* s) { s->ApplicationQuit(); });
     quitRequested = true;
@@ -514,7 +570,7 @@ size_t World::RunningSequenceCount() const {
 }
 
 void World::ResumeSequences() {
-    const auto& t = Time::state;
+    const auto& t = timeState;
     const size_t n = sequences.size();
     for (size_t i = 0; i < n; ++i) {
         if (sequences[i].cancelled) continue;

@@ -40,8 +40,41 @@ private:
     std::unordered_map<const Object*, Object*> map;
 };
 
+namespace detail {
+// A small number per type, the same in every world: where a world keeps its state of that type.
+int NextLocalSlot();
+template <class T>
+int LocalSlot() {
+    static const int slot = NextLocalSlot();
+    return slot;
+}
+struct LocalBase {
+    virtual ~LocalBase() = default;
+};
+template <class T>
+struct LocalOf final : LocalBase {
+    T value{};
+};
+template <class T>
+struct ServiceSlot {
+    T* service = nullptr;
+};
+template <class T>
+struct SystemCache {
+    T* system = nullptr;
+    uint64_t version = 0;
+};
+} // namespace detail
+
 // The scene runtime: owns the scene objects, runs the frame, loads scenes by build index.
-// One World is current per thread of control (the game, or a test).
+//
+// A World is one running app, and everything the app would otherwise keep process-wide lives in
+// it: its clocks and time scale, its random numbers, its frame-rate target, its services (the
+// systems it runs, and the preference store, haptics and link opener installed in it) and the
+// state of its platform seams (Local<T>: cameras, water particles, the physics layer matrix, the
+// registered singletons of the game). Two worlds side by side share nothing; each is stepped on
+// the thread that made it, and the world a thread stepped or made last is its Current(), whatever
+// order worlds are destroyed in.
 class World {
 public:
     using SceneBuilder = std::function<void(World&)>;
@@ -52,6 +85,58 @@ public:
     World& operator=(const World&) = delete;
 
     static World* Current() { return current; }
+
+    // The clocks of this world (the Time facade reads the current world's).
+    TimeState& clock() { return timeState; }
+    const TimeState& clock() const { return timeState; }
+    // This world's random number state (the Random facade draws from the current world's).
+    uint64_t* randomState() { return randomBits; }
+    // Frames per second the app asks for; -1: the platform's default.
+    int targetFrameRate = -1;
+
+    // World-local state: one T per world, value-initialized on first use and destroyed with the
+    // world, after its objects, in the reverse order of first use.
+    template <class T>
+    T& Local() {
+        const auto slot = static_cast<size_t>(detail::LocalSlot<T>());
+        if (locals.size() <= slot) locals.resize(slot + 1);
+        if (!locals[slot]) {
+            locals[slot] = std::make_unique<detail::LocalOf<T>>();
+            localOrder.push_back(slot);
+        }
+        return static_cast<detail::LocalOf<T>*>(locals[slot].get())->value;
+    }
+    // The world's T if it was ever made, else null.
+    template <class T>
+    T* FindLocal() const {
+        const auto slot = static_cast<size_t>(detail::LocalSlot<T>());
+        if (slot >= locals.size() || !locals[slot]) return nullptr;
+        return &static_cast<detail::LocalOf<T>*>(locals[slot].get())->value;
+    }
+    // A service installed in this world (the preference store, haptics, the link opener); the
+    // installer keeps it alive and removes it (nullptr) before it goes.
+    template <class T>
+    void SetService(T* service) { Local<detail::ServiceSlot<T>>().service = service; }
+    template <class T>
+    T* Service() const {
+        const auto* slot = FindLocal<detail::ServiceSlot<T>>();
+        return slot ? slot->service : nullptr;
+    }
+    // The first registered system that is a T (physics, audio, the ad SDK, push), or null.
+    template <class T>
+    T* FindSystem() {
+        auto& cache = Local<detail::SystemCache<T>>();
+        if (cache.version != systemsVersion) {
+            cache.system = nullptr;
+            for (System* s : systems)
+                if (auto* t = dynamic_cast<T*>(s)) {
+                    cache.system = t;
+                    break;
+                }
+            cache.version = systemsVersion;
+        }
+        return cache.system;
+    }
 
     // Objects
     GameObject* CreateObject(std::string_view name, GameObject* parent = nullptr);
@@ -92,6 +177,7 @@ public:
     // Services
     void AddSystem(System* system);
     void RemoveSystem(System* system);
+    bool HasSystem(const System* system) const;
 
     // Input: queued events are delivered in the frame's input phase.
     void PushTouch(TouchEvent event) { touchQueue.push_back(event); }
@@ -114,6 +200,7 @@ private:
     friend class GameObject;
     friend class Component;
 
+    class Entered;
     struct RunningSequence {
         Sequence::Handle handle;
         Ref<Component> owner;
@@ -143,8 +230,13 @@ private:
     void ForEachComponent(const std::function<void(Component*)>& visit) const;
     void ForEachSystem(const std::function<void(System*)>& call);
 
-    static inline World* current = nullptr;
-    World* previous = nullptr;
+    static thread_local World* current;
+
+    TimeState timeState;
+    uint64_t randomBits[4] = {};
+    std::vector<std::unique_ptr<detail::LocalBase>> locals;
+    std::vector<size_t> localOrder;
+    uint64_t systemsVersion = 1;
 
     std::vector<GameObject*> roots;
     std::vector<GameObject*> destroyQueue;

@@ -15,10 +15,10 @@ void LiquidRenderer::Build(Vec2 worldMin, Vec2 worldMax, int gridWidth, int grid
     f.Configure(gridWidth, gridHeight, worldMin, worldMax);
     if (f.KernelRadius() != kernelRadius) f.SetKernelRadius(kernelRadius);
     f.Begin();
-    const World* own = gameObject() ? &gameObject()->world() : nullptr;
-    for (WaterParticle* p : WaterParticle::SwitchedOn())
-        if (p->liquid == liquid && p->IsActiveAndEnabled() && (!own || &p->gameObject()->world() == own))
-            f.Add(p->position(), p->color(), p->strength);
+    const World* own = gameObject() ? &gameObject()->world() : World::Current();
+    if (own)
+        for (WaterParticle* p : WaterParticle::SwitchedOn(*own))
+            if (p->liquid == liquid && p->IsActiveAndEnabled()) f.Add(p->position(), p->color(), p->strength);
     f.Resolve(style);
 }
 

@@ -52,7 +52,18 @@ Color WaterParticle::color() const {
 
 Vec2 WaterParticle::position() const { return gameObject() ? gameObject()->position().XY() : Vec2{}; }
 
-std::span<WaterParticle* const> WaterParticle::SwitchedOn() { return active; }
+namespace {
+// A world's switched-on particles, in the order they were switched on.
+struct SwitchedOnList {
+    std::vector<WaterParticle*> particles;
+};
+} // namespace
+
+std::span<WaterParticle* const> WaterParticle::SwitchedOn(const World& world) {
+    const SwitchedOnList* list = world.FindLocal<SwitchedOnList>();
+    if (!list) return {};
+    return list->particles;
+}
 
 void WaterParticle::Awake() {
     // Drawn merged by the liquid renderer, never as a lone sprite.
@@ -60,18 +71,16 @@ void WaterParticle::Awake() {
 }
 
 void WaterParticle::OnEnable() {
-    if (listed) return;
-    active.push_back(this);
-    listed = true;
+    if (listedIn) return;
+    listedIn = &gameObject()->world().Local<SwitchedOnList>().particles;
+    listedIn->push_back(this);
 }
 
 void WaterParticle::OnDisable() { Unlist(); }
 
 void WaterParticle::Unlist() {
-    if (!listed) return;
-    auto it = std::find(active.begin(), active.end(), this);
-    if (it != active.end()) active.erase(it);
-    listed = false;
+    if (listedIn) std::erase(*listedIn, this);
+    listedIn = nullptr;
 }
 
 } // namespace core

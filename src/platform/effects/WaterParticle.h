@@ -34,8 +34,8 @@ public:
     Color color() const;
     Vec2 position() const;
 
-    // Every switched-on particle, in the order they were switched on.
-    static std::span<WaterParticle* const> SwitchedOn();
+    // Every switched-on particle of a world, in the order they were switched on.
+    static std::span<WaterParticle* const> SwitchedOn(const World& world);
 
     void Awake() override;
     void OnEnable() override;
@@ -46,8 +46,7 @@ private:
     SpriteRenderer* Sprite() const;
 
     mutable Ref<SpriteRenderer> sprite;
-    bool listed = false;
-    static inline std::vector<WaterParticle*> active;
+    std::vector<WaterParticle*>* listedIn = nullptr; // the world's list while switched on
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Log.h"
+#include "core/World.h"
 #include "physics/PhysicsWorld.h"
 
 namespace core {
@@ -11,39 +12,50 @@ namespace {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < Physics2D::kLayerCount; }
 
+// Fixtures keep the filter result of their last contact test: after a change they are tested
+// again, and resting pairs woken, at the next step.
+void Refilter(World& world) {
+    if (PhysicsWorld* physics = world.FindSystem<PhysicsWorld>()) physics->RefilterAll();
+}
+
 } // namespace
 
+LayerCollisionMatrix& Physics2D::MatrixOf(World& world) { return world.Local<LayerCollisionMatrix>(); }
+
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Error("Physics2D::IgnoreLayerCollision(" + std::to_string(a) + ", " + std::to_string(b) +
-                   "): physics layers are 0..31; the collision matrix is unchanged");
+    World* world = World::Current();
+    if (!ValidLayer(a) || !ValidLayer(b) || !world) {
+        Log::Error("Physics2D::IgnoreLayerCollision(" + std::to_string(a) + ", " + std::to_string(b) + "): " +
+                   (world ? "physics layers are 0..31" : "there is no world") + "; the collision matrix is unchanged");
         return;
     }
-    const uint32_t before = matrix[a];
+    uint32_t* rows = MatrixOf(*world).rows;
+    const uint32_t before = rows[a];
     if (ignore) {
-        matrix[a] &= ~(1u << b);
-        matrix[b] &= ~(1u << a);
+        rows[a] &= ~(1u << b);
+        rows[b] &= ~(1u << a);
     } else {
-        matrix[a] |= 1u << b;
-        matrix[b] |= 1u << a;
+        rows[a] |= 1u << b;
+        rows[b] |= 1u << a;
     }
-    if (matrix[a] == before) return;
-    for (PhysicsWorld* w : PhysicsWorld::Instances()) w->RefilterAll();
+    if (rows[a] != before) Refilter(*world);
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
-    if (!ValidLayer(a) || !ValidLayer(b)) return false;
-    return !LayersCollide(a, b);
+    World* world = World::Current();
+    if (!ValidLayer(a) || !ValidLayer(b) || !world) return false;
+    return !MatrixOf(*world).Collide(a, b);
 }
 
 void Physics2D::ResetLayerCollisionMatrix() {
+    World* world = World::Current();
+    if (!world) return;
+    LayerCollisionMatrix& matrix = MatrixOf(*world);
     bool changed = false;
-    for (uint32_t& row : matrix) {
-        changed |= row != ~0u;
-        row = ~0u;
-    }
+    for (uint32_t row : matrix.rows) changed |= row != ~0u;
     if (!changed) return;
-    for (PhysicsWorld* w : PhysicsWorld::Instances()) w->RefilterAll();
+    matrix.Reset();
+    Refilter(*world);
 }
 
 } // namespace core

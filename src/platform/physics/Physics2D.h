@@ -3,12 +3,26 @@
 
 namespace core {
 
-// Project-wide physics settings: which of the 32 physics layers collide with which. Every layer
-// collides with every other until told otherwise. Changes take effect at the next physics step of
-// every physics world, including for bodies that are touching right now.
+class World;
+
+// Which of the 32 physics layers collide with which, in one world. Every layer collides with
+// every other until told otherwise.
+struct LayerCollisionMatrix {
+    static constexpr int kLayerCount = 32;
+    uint32_t rows[kLayerCount];
+    LayerCollisionMatrix() { Reset(); }
+    void Reset() {
+        for (uint32_t& row : rows) row = ~0u;
+    }
+    // Both layers must already be in 0..31.
+    bool Collide(int layerA, int layerB) const { return (rows[layerA] >> layerB) & 1u; }
+};
+
+// The physics settings of the current world (World::Current()): its layer collision matrix.
+// Changes take effect at the next physics step, including for bodies that are touching right now.
 class Physics2D {
 public:
-    static constexpr int kLayerCount = 32;
+    static constexpr int kLayerCount = LayerCollisionMatrix::kLayerCount;
 
     // Layers outside 0..31 are reported in the log and ignored.
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -16,13 +30,8 @@ public:
     // Back to "everything collides" (scene set-up and tests start from here).
     static void ResetLayerCollisionMatrix();
 
-    // Fast check used by the contact filter; both layers must already be in 0..31.
-    static bool LayersCollide(int layerA, int layerB) { return (matrix[layerA] >> layerB) & 1u; }
-
-private:
-    static inline uint32_t matrix[kLayerCount] = {
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    // The matrix of a world (made on first use).
+    static LayerCollisionMatrix& MatrixOf(World& world);
 };
 
 } // namespace core

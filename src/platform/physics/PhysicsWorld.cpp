@@ -86,28 +86,26 @@ private:
 // The project's layer matrix, on the objects' current layers.
 class PhysicsWorld::ContactFilter : public b2ContactFilter {
 public:
+    explicit ContactFilter(const LayerCollisionMatrix& matrix) : matrix(matrix) {}
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         const PhysicsBody* ra = RecordOf(fa->GetBody());
         const PhysicsBody* rb = RecordOf(fb->GetBody());
         if (!ra || !rb) return true;
-        return Physics2D::LayersCollide(ra->layer, rb->layer);
+        return matrix.Collide(ra->layer, rb->layer);
     }
-};
 
-std::vector<PhysicsWorld*>& PhysicsWorld::Instances() {
-    static std::vector<PhysicsWorld*> instances;
-    return instances;
-}
+private:
+    const LayerCollisionMatrix& matrix; // the world's, which outlives its physics
+};
 
 PhysicsWorld::PhysicsWorld(World& world, Vec2 gravity)
     : ownerWorld(world), box2d(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))),
-      listener(std::make_unique<ContactListener>(*this)), filter(std::make_unique<ContactFilter>()) {
-    for (PhysicsWorld* other : Instances())
-        if (&other->ownerWorld == &world)
-            Log::Error("PhysicsWorld: this World already has a physics world; the newer one is used");
+      listener(std::make_unique<ContactListener>(*this)),
+      filter(std::make_unique<ContactFilter>(Physics2D::MatrixOf(world))) {
+    if (world.FindSystem<PhysicsWorld>())
+        Log::Error("PhysicsWorld: this World already has a physics world; the first one is used");
     box2d->SetContactListener(listener.get());
     box2d->SetContactFilter(filter.get());
-    Instances().push_back(this);
     world.AddSystem(this);
     // Components that were enabled before the physics existed join now.
     world.ForEachObject([&](GameObject* o) {
@@ -121,9 +119,6 @@ PhysicsWorld::PhysicsWorld(World& world, Vec2 gravity)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    ownerWorld.RemoveSystem(this);
-    auto& all = Instances();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     for (PhysicsBody* r : bodies) {
         r->DestroyBody();
         for (Collider2D* c : r->colliders) c->body = nullptr;
@@ -136,13 +131,7 @@ PhysicsWorld::~PhysicsWorld() {
     box2d.reset();
 }
 
-PhysicsWorld* PhysicsWorld::For(const World* world) {
-    if (!world) return nullptr;
-    auto& all = Instances();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (&(*it)->ownerWorld == world) return *it;
-    return nullptr;
-}
+PhysicsWorld* PhysicsWorld::For(World* world) { return world ? world->FindSystem<PhysicsWorld>() : nullptr; }
 
 PhysicsWorld* PhysicsWorld::Current() { return For(World::Current()); }
 

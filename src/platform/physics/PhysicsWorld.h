@@ -44,7 +44,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The physics of a world, or null when it has none.
-    static PhysicsWorld* For(const World* world);
+    static PhysicsWorld* For(World* world);
     // The physics of World::Current().
     static PhysicsWorld* Current();
 
@@ -61,13 +61,16 @@ public:
     // set by code, layers) without stepping; FixedStep does this itself before every step.
     void SyncBodies();
 
+    // Tests every fixture's filter again at the next step and wakes resting bodies (after a
+    // change of the layer matrix).
+    void RefilterAll();
+
     void FixedStep(float dt) override;
 
 private:
     friend class Collider2D;
     friend class Rigidbody2D;
     friend class PhysicsBody;
-    friend class Physics2D;
     class ContactListener;
     class ContactFilter;
     struct PendingContact;
@@ -78,12 +81,10 @@ private:
     void Detach(Rigidbody2D* body, bool keepVelocity);
     PhysicsBody* RecordFor(GameObject* object);
     void DropIfEmpty(PhysicsBody* record);
-    void RefilterAll();
     void DetachRemovedComponents();
     void Deliver();
     void DeliverSide(const PendingContact& e, bool sideA);
     static bool Live(const Collider2D* collider);
-    static std::vector<PhysicsWorld*>& Instances();
 
     World& ownerWorld;
     std::unique_ptr<b2World> box2d;

@@ -4,25 +4,30 @@
 #include <cstdint>
 #include <string_view>
 
+namespace core {
+class World;
+}
+
 namespace prefs {
 
-// The process-wide preference store for game code, used the way mobile engines' static prefs
-// API is:
+// The preference store of the current world, for game code, used the way mobile engines' static
+// prefs API is:
 //
 //   int level = prefs::Prefs::GetInt("currentLevel", 1);
 //   prefs::Prefs::SetInt("currentLevel", level + 1);   // saved at the end of the frame
 //
 // The embedding program owns the store: it creates one, Open()s it on the per-user data folder,
-// installs it with SetCurrent(&store) before any game code runs, calls SaveIfChanged() at the
-// end of every frame and when the app is paused or quits, and SetCurrent(nullptr) before the
-// store is destroyed. Until a store is installed (and after SetCurrent(nullptr)) calls go to a
-// built-in store that is never opened: values live in memory only and saving reports so in the
-// log. Every call reads the installed store directly, so callers need not cache anything.
-// Main thread only, like the store.
+// installs it in its world with Install(world, &store) before any game code runs, saves it at
+// the end of every frame that changed it and when the app is paused or quits (PreferenceSaver),
+// and installs nullptr before the store is destroyed. A world without an installed store has a
+// built-in one of its own that is never opened: values live in memory only and saving reports so
+// in the log. Every call reads the store directly, so callers need not cache anything.
 class Prefs {
 public:
     static PreferenceStore& Current();
-    // Installs `store` (not owned) as the process-wide store; nullptr restores the built-in one.
+    // Installs `store` (not owned) in a world, or in the current one; nullptr restores the
+    // world's built-in store.
+    static void Install(core::World& world, PreferenceStore* store);
     static void SetCurrent(PreferenceStore* store);
 
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <random>
 
+#include "core/World.h"
+
 namespace core {
 
 namespace {
-std::vector<LocalPushService*>& LiveServices() {
-    static std::vector<LocalPushService*> services;
-    return services;
-}
-
 uint64_t SplitMix(uint64_t& state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -32,19 +29,13 @@ std::string MakeToken(uint64_t seed) {
 
 LocalPushService::LocalPushService(uint64_t seedValue) : seed(seedValue) {
     if (seed == 0) seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
-    LiveServices().push_back(this);
 }
 
-LocalPushService::~LocalPushService() { std::erase(LiveServices(), this); }
+LocalPushService::~LocalPushService() = default;
 
 LocalPushService* LocalPushService::Current() {
-    auto& live = LiveServices();
-    return live.empty() ? nullptr : live.back();
-}
-
-bool LocalPushService::IsLive(const LocalPushService* service) {
-    auto& live = LiveServices();
-    return service && std::find(live.begin(), live.end(), service) != live.end();
+    World* world = World::Current();
+    return world ? world->FindSystem<LocalPushService>() : nullptr;
 }
 
 void LocalPushService::RequestPermission() {

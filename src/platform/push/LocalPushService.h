@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/System.h"
 #include "push/PushMessage.h"
+#include "push/PushService.h"
 
 namespace core {
 
@@ -18,28 +18,24 @@ namespace core {
 // Events reach the handlers on the main thread between frames, in BeginFrame (add the service to
 // the world with world.AddSystem). A token handler added later still gets the current token at
 // the next frame, as a messaging SDK tells a late listener; messages wait until someone listens.
-// The most recently created service still alive is Current().
-class LocalPushService : public System {
+class LocalPushService : public PushService {
 public:
-    using TokenHandler = std::function<void(const std::string& token)>;
-    using MessageHandler = std::function<void(const PushMessage& message)>;
-
     // `seed` makes the generated token reproducible (replays); 0 picks a fresh one.
     explicit LocalPushService(uint64_t seed = 0);
     ~LocalPushService() override;
     LocalPushService(const LocalPushService&) = delete;
     LocalPushService& operator=(const LocalPushService&) = delete;
 
+    // The local service among the current world's systems, or null (tests, tools).
     static LocalPushService* Current();
-    static bool IsLive(const LocalPushService* service);
 
     // ---- calls
-    void RequestPermission();
-    void SubscribeToTopic(std::string_view topic);
-    uint64_t AddTokenReceivedHandler(TokenHandler handler);
-    void RemoveTokenReceivedHandler(uint64_t id);
-    uint64_t AddMessageReceivedHandler(MessageHandler handler);
-    void RemoveMessageReceivedHandler(uint64_t id);
+    void RequestPermission() override;
+    void SubscribeToTopic(std::string_view topic) override;
+    uint64_t AddTokenReceivedHandler(TokenHandler handler) override;
+    void RemoveTokenReceivedHandler(uint64_t id) override;
+    uint64_t AddMessageReceivedHandler(MessageHandler handler) override;
+    void RemoveMessageReceivedHandler(uint64_t id) override;
 
     // ---- the outside world (tests, tools)
     bool grantPermission = true;

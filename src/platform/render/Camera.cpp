@@ -10,28 +10,28 @@
 namespace core {
 
 namespace {
-// Enabled cameras in the order they were enabled.
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
+// A world's enabled cameras in the order they were enabled.
+struct CameraList {
+    std::vector<Camera*> cameras;
+};
 } // namespace
 
 Camera::Camera(const Camera& other)
     : Behaviour<Camera>(other), orthographicSize(other.orthographicSize), backgroundColor(other.backgroundColor) {}
 
-Camera::~Camera() {
-    if (listed) std::erase(Cameras(), this);
-}
+Camera::~Camera() { Unlist(); }
 
 void Camera::OnEnable() {
-    if (!listed) Cameras().push_back(this);
-    listed = true;
+    if (listedIn) return;
+    listedIn = &gameObject()->world().Local<CameraList>().cameras;
+    listedIn->push_back(this);
 }
 
-void Camera::OnDisable() {
-    std::erase(Cameras(), this);
-    listed = false;
+void Camera::OnDisable() { Unlist(); }
+
+void Camera::Unlist() {
+    if (listedIn) std::erase(*listedIn, this);
+    listedIn = nullptr;
 }
 
 Camera* Camera::main() {
@@ -39,12 +39,13 @@ Camera* Camera::main() {
     return world ? MainOf(*world) : nullptr;
 }
 
-Camera* Camera::MainOf(const World& w) {
-    const World* world = &w;
+Camera* Camera::MainOf(const World& world) {
+    const CameraList* list = world.FindLocal<CameraList>();
+    if (!list) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : Cameras()) {
+    for (Camera* c : list->cameras) {
         GameObject* o = c->gameObject();
-        if (!o || &o->world() != world || o->IsMarkedForDestroy()) continue;
+        if (!o || o->IsMarkedForDestroy()) continue;
         if (o->tag == "MainCamera") return c;
         if (!first) first = c;
     }

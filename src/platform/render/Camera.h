@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "core/Component.h"
 #include "core/Math.h"
 #include "render/Affine2.h"
@@ -40,7 +42,8 @@ public:
     void OnDisable() override;
 
 private:
-    bool listed = false;
+    void Unlist();
+    std::vector<Camera*>* listedIn = nullptr; // the world's list while enabled
 };
 
 } // namespace core

@@ -3,12 +3,9 @@
 #include <set>
 
 #include "core/Log.h"
+#include "core/World.h"
 
 namespace core {
-
-namespace {
-art::PictureLibrary* defaultLibrary = nullptr;
-}
 
 Picture::Picture(std::string name, const art::Image* image, art::NineSlice insets)
     : pictureName(std::move(name)), pixels(image), borders(insets) {}
@@ -43,7 +40,7 @@ Picture Picture::FromLibrary(art::PictureLibrary& library, std::string_view name
     const art::Image* image = library.Find(name);
     if (!image) {
         // Once per name: a typo in scene data should be visible, not flood the log every frame.
-        static std::set<std::string, std::less<>> reported;
+        thread_local std::set<std::string, std::less<>> reported;
         if (reported.insert(std::string(name)).second)
             Log::Error("picture \"" + std::string(name) +
                        "\" is not in the picture library; it will not be drawn (check the name "
@@ -53,16 +50,28 @@ Picture Picture::FromLibrary(art::PictureLibrary& library, std::string_view name
     return Picture(std::string(name), image, library.Insets(name));
 }
 
-void Picture::SetLibrary(art::PictureLibrary* library) { defaultLibrary = library; }
-art::PictureLibrary* Picture::Library() { return defaultLibrary; }
+void Picture::InstallLibrary(World& world, art::PictureLibrary* library) {
+    world.SetService<art::PictureLibrary>(library);
+}
+
+void Picture::SetLibrary(art::PictureLibrary* library) {
+    if (World* world = World::Current()) InstallLibrary(*world, library);
+    else if (library) Log::Error("Picture::SetLibrary: there is no world to install the library in; make the world first");
+}
+
+art::PictureLibrary* Picture::Library() {
+    const World* world = World::Current();
+    return world ? world->Service<art::PictureLibrary>() : nullptr;
+}
 
 Picture Picture::Named(std::string_view name) {
-    if (!defaultLibrary) {
+    art::PictureLibrary* library = Library();
+    if (!library) {
         Log::Error("Picture::Named(\"" + std::string(name) +
-                   "\") before a picture library was set; call Picture::SetLibrary at start-up");
+                   "\") before a picture library was installed; call Picture::SetLibrary at start-up");
         return Picture(std::string(name), nullptr);
     }
-    return FromLibrary(*defaultLibrary, name);
+    return FromLibrary(*library, name);
 }
 
 } // namespace core

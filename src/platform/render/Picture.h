@@ -9,6 +9,8 @@
 
 namespace core {
 
+class World;
+
 // A reference to one picture: its name, the pixels (owned by the picture library, or by the
 // picture itself for pictures made at run time) and its nine-slice borders. Cheap to copy;
 // components store it by value. The GPU texture is cached by each renderer that draws it.
@@ -29,7 +31,9 @@ public:
     // gives an empty picture, which draws nothing.
     static Picture FromLibrary(art::PictureLibrary& library, std::string_view name);
 
-    // The library that Named() looks pictures up in (the game sets it at start-up).
+    // The library that Named() looks pictures up in: the current world's (the game installs it
+    // at start-up; not owned; nullptr removes it).
+    static void InstallLibrary(World& world, art::PictureLibrary* library);
     static void SetLibrary(art::PictureLibrary* library);
     static art::PictureLibrary* Library();
     static Picture Named(std::string_view name);

@@ -121,7 +121,7 @@ void RenderSystem::RenderFrame() {
     int outW = 0, outH = 0;
     OutputSize(outW, outH);
     view = Viewport::Fit(designWidth, designHeight, outW, outH);
-    Screen::SetViewport(view);
+    Screen::Of(drawnWorld) = view;
     if (!renderer) return;
 
     Camera* camera = FindCamera();

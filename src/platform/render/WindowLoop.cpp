@@ -147,7 +147,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
         }
         // Frame pacing: vsync paces to the display; without it (or below the display rate)
         // sleep out the rest of the target frame time.
-        const int target = Application::targetFrameRate > 0 ? Application::targetFrameRate : (loop.window().HasVsync() ? 0 : 60);
+        const int target = world.targetFrameRate > 0 ? world.targetFrameRate : (loop.window().HasVsync() ? 0 : 60);
         if (target > 0) {
             const double budget = 1.0 / double(target);
             const double spent = Seconds(SDL_GetPerformanceCounter() - start);

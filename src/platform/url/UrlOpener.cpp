@@ -3,21 +3,33 @@
 #include <cctype>
 
 #include "core/Log.h"
+#include "core/World.h"
 #include "url/RecordingUrlOpener.h"
 
 namespace core {
 
 namespace {
-RecordingUrlOpener& BuiltIn() {
-    static RecordingUrlOpener recorder;
-    return recorder;
-}
-UrlOpener* installed = nullptr;
+struct BuiltInOpener {
+    RecordingUrlOpener recorder;
+};
 } // namespace
 
-UrlOpener& UrlOpener::Current() { return installed ? *installed : BuiltIn(); }
+UrlOpener& UrlOpener::Current() {
+    World* world = World::Current();
+    if (!world) {
+        thread_local RecordingUrlOpener noWorld;
+        return noWorld;
+    }
+    if (UrlOpener* installed = world->Service<UrlOpener>()) return *installed;
+    return world->Local<BuiltInOpener>().recorder;
+}
 
-void UrlOpener::SetCurrent(UrlOpener* opener) { installed = opener; }
+void UrlOpener::Install(World& world, UrlOpener* opener) { world.SetService<UrlOpener>(opener); }
+
+void UrlOpener::SetCurrent(UrlOpener* opener) {
+    if (World* world = World::Current()) Install(*world, opener);
+    else if (opener) Log::Error("UrlOpener::SetCurrent: there is no world to install the opener in; make the world first");
+}
 
 bool UrlOpener::IsWellFormed(std::string_view url) {
     const size_t colon = url.find(':');
