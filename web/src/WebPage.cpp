@@ -34,6 +34,17 @@ EM_JS(void, SetSoundSuspended, (int suspended), {
     else context.resume();
 });
 
+// The screen's safe-area insets (the page's CSS env() values, web/site/index.html) in the
+// canvas's pixels: top, right, bottom, left.
+EM_JS(void, ReadSafeInsets, (float* out), {
+    var canvas = Module.canvas, probe = document.getElementById('safe-area');
+    if (!probe || !canvas || !canvas.clientHeight) return;
+    var style = getComputedStyle(probe), ratio = canvas.height / canvas.clientHeight;
+    ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'].forEach(function (side, i) {
+        HEAPF32[(out >> 2) + i] = (parseFloat(style[side]) || 0) * ratio;
+    });
+});
+
 std::string Render(std::string_view ev, const std::vector<core::TraceField>& fields) {
     std::string line = "{\"ev\":";
     core::TraceValue::AppendJsonString(line, ev);
@@ -66,6 +77,19 @@ WebPage::WebPage(GameRuntime& runtime, core::WindowLoop& loop) : runtime(runtime
         static_cast<WebPage*>(page)->SetHidden(e->hidden != 0);
         return 0;
     });
+    // A phone's screen is filled, not letterboxed; the notch's insets change with a rotation.
+    loop.window().extendTallScreens = true;
+    ReadInsets();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 0, [](int, const EmscriptenUiEvent*, void* page) -> EM_BOOL {
+        static_cast<WebPage*>(page)->ReadInsets();
+        return 0;
+    });
+}
+
+void WebPage::ReadInsets() {
+    float insets[4] = {0, 0, 0, 0};
+    ReadSafeInsets(insets);
+    loop.window().safeInsets = {insets[0], insets[1], insets[2], insets[3]};
 }
 
 void WebPage::Run() {

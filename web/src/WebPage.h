@@ -15,6 +15,7 @@ namespace web {
 //   suspends its sound, and turning visible resumes both, the desktop's background and
 //   foreground path (no frame runs while the page is hidden, so SDL's own window events would
 //   come too late);
+// - the screen is filled to its edges, the UI kept clear of the notch (Viewport::Extend);
 // - what the game reports (cuts, sounds, screens, scene loads: the replay tool's trace events)
 //   goes to the page as `gameevent` DOM events and into Module.gameEvents, and the page can ask
 //   for the game's state, its stored preferences and where its buttons and world points are on the page (web/site/game.js
@@ -37,6 +38,7 @@ public:
 private:
     static void Frame(void* page);
     void SetHidden(bool hidden);
+    void ReadInsets();
 
     GameRuntime& runtime;
     core::WindowLoop& loop;

@@ -2,6 +2,7 @@
 // what the game reports (web/site/game.js). Used by web-test.mjs and report.mjs.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -44,8 +45,13 @@ export async function Launch(profile = NewProfile()) {
 
 // Opens the game at `url` as a phone. The page's console errors, page errors and every request
 // that would leave 127.0.0.1 (refused) are collected on the returned page.
-export async function OpenGame(browser, url, device = Phone, { wait = true } = {}) {
+// `insets` emulates a screen's notch and home bar (CSS pixels: { top, right, bottom, left }).
+export async function OpenGame(browser, url, device = Phone, { wait = true, insets = null } = {}) {
   const page = await browser.newPage();
+  if (insets) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, right: 0, bottom: 0, left: 0, ...insets } });
+  }
   page.consoleErrors = [];
   page.offMachine = [];
   page.log = [];
@@ -147,4 +153,31 @@ export async function WorldStroke(page, stroke) {
   const a = await WorldToPage(page, stroke[0], stroke[1]);
   const b = await WorldToPage(page, stroke[2], stroke[3]);
   await Stroke(page, a, b);
+}
+
+// The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced: what chromium writes), as
+// { width, height, at(x, y) -> [r, g, b] }.
+export function DecodePng(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20), depth = png[24], type = png[25];
+  if (depth !== 8 || (type !== 2 && type !== 6) || png[28] !== 0) throw new Error(`unexpected PNG: depth ${depth} type ${type}`);
+  const channels = type === 6 ? 4 : 3;
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), kind = png.toString('latin1', at + 4, at + 8);
+    if (kind === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(chunks));
+  const stride = width * channels, pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0, b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      pixels[y * stride + x] = (line[x] + predictor) & 255;
+    }
+  }
+  return { width, height, at: (x, y) => [...pixels.subarray((y * width + x) * channels, (y * width + x) * channels + 3)] };
 }

@@ -47,6 +47,11 @@ void RenderSystem::Detach() {
     renderer = nullptr;
 }
 
+Viewport RenderSystem::Place(int outputWidth, int outputHeight) const {
+    return extendTallScreens ? Viewport::Extend(designWidth, designHeight, outputWidth, outputHeight, safeInsets)
+                             : Viewport::Fit(designWidth, designHeight, outputWidth, outputHeight);
+}
+
 void RenderSystem::SetDesignSize(int width, int height) {
     designWidth = std::max(1, width);
     designHeight = std::max(1, height);
@@ -120,7 +125,7 @@ void RenderSystem::RenderFrame() {
     ++frame;
     int outW = 0, outH = 0;
     OutputSize(outW, outH);
-    view = Viewport::Fit(designWidth, designHeight, outW, outH);
+    view = Place(outW, outH);
     Screen::Of(drawnWorld) = view;
     if (!renderer) return;
 
@@ -142,8 +147,10 @@ void RenderSystem::RenderFrame() {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, ToByte(letterboxColor.r), ToByte(letterboxColor.g), ToByte(letterboxColor.b), 255);
     SDL_RenderClear(renderer);
-    const SDL_Rect content{int(view.offsetX), int(view.offsetY), int(std::lround(view.ContentWidth())),
-                           int(std::lround(view.ContentHeight()))};
+    // Extended, the world is drawn past the design space to the output's edges.
+    const SDL_Rect content = view.extended ? SDL_Rect{0, 0, view.outputWidth, view.outputHeight}
+                                           : SDL_Rect{int(view.offsetX), int(view.offsetY), int(std::lround(view.ContentWidth())),
+                                                      int(std::lround(view.ContentHeight()))};
     SDL_SetRenderDrawColor(renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderFillRect(renderer, &content);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
