@@ -36,6 +36,7 @@ var Module = (function () {
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { status.textContent = text; status.style.display = text ? 'block' : 'none'; },
+    onGameOver: function () { module.setStatus('The game has ended. Reload the page to play again.'); },
     onAbort: function (what) { status.textContent = 'The game stopped: ' + what; status.style.display = 'block'; },
     preMainLoop: function () { frameStart = performance.now(); },
     postMainLoop: function () {

@@ -46,8 +46,10 @@ export async function Launch(profile = NewProfile()) {
 // Opens the game at `url` as a phone. The page's console errors, page errors and every request
 // that would leave 127.0.0.1 (refused) are collected on the returned page.
 // `insets` emulates a screen's notch and home bar (CSS pixels: { top, right, bottom, left }).
-export async function OpenGame(browser, url, device = Phone, { wait = true, insets = null } = {}) {
+// `beforeLoad` runs in the page before any of its scripts.
+export async function OpenGame(browser, url, device = Phone, { wait = true, insets = null, beforeLoad = null } = {}) {
   const page = await browser.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   if (insets) {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, right: 0, bottom: 0, left: 0, ...insets } });

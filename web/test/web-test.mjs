@@ -105,6 +105,8 @@ describe('touch', () => {
     assert.ok((await B.Events(page, 'sound')).some(e => e.type === 'KNIFE_CUT' || e.type === 'KNIFE_SWING'), 'the knife is heard');
     await B.WaitGame(page, 0.5);
     const after = await page.screenshot({ path: join(shots, 'level1-after-cut.png') });
+    // The same at half size for the README.
+    await page.screenshot({ path: join(shots, 'phone.png'), clip: { x: 0, y: 0, width: B.Phone.width, height: B.Phone.height, scale: 0.5 } });
     assert.notDeepEqual(after, before);
     assert.equal((await B.State(page)).currentMoves, level1.moves - 1);
     assert.deepEqual(page.consoleErrors, []);
@@ -155,6 +157,36 @@ describe('playing', () => {
     await page.screenshot({ path: join(shots, 'level1-complete.png') });
     assert.deepEqual(page.consoleErrors, []);
   }));
+
+  // The game's haptic requests reach the browser's vibration call; without one they are silent.
+  for (const [name, felt, beforeLoad] of [
+    ['a cut vibrates through the browser\'s vibration call', true, () => {
+      window.vibrations = [];
+      navigator.vibrate = pattern => { window.vibrations.push(pattern); return true; };
+    }],
+    ['a browser without a vibration call stays silent and well', false, () => {
+      window.vibrations = [];
+      Object.defineProperty(Navigator.prototype, 'vibrate', { value: undefined, configurable: true });
+      delete navigator.vibrate;
+    }],
+  ]) {
+    test(name, () => WithBrowser(async browser => {
+      const page = await B.OpenGame(browser, url, B.Phone, { beforeLoad });
+      await B.WaitGame(page, 1.5);
+      assert.equal(await page.evaluate(() => typeof navigator.vibrate === 'function'), felt);
+      const { top, bottom } = await ItemOnPage(page);
+      await B.Stroke(page, top, bottom);
+      await B.WaitEvent(page, e => e.ev === 'haptic');
+      const vibrations = await page.evaluate(() => window.vibrations);
+      if (felt) {
+        assert.ok(vibrations.length >= 1, 'the cut was felt');
+        for (const pattern of vibrations) assert.ok(pattern.length >= 1 && pattern.every(ms => ms > 0 && ms < 200), JSON.stringify(pattern));
+      } else {
+        assert.deepEqual(vibrations, []);
+      }
+      assert.deepEqual(page.consoleErrors, []);
+    }));
+  }
 
   test('sound starts with the first touch', () => WithBrowser(async browser => {
     const page = await OpenLevel1(browser);
