@@ -1,6 +1,9 @@
 // Fuzzes the cut, the decomposition and the physics parts end to end. Two input modes:
-//  - star mode builds a valid outline (star-shaped outer ring, holes inside it) from the bytes and
-//    checks that cutting conserves area and gives valid pieces;
+//  - star mode builds a valid outline (star-shaped outer ring, holes inside it), places it as the
+//    game places a piece (scaled, sometimes mirrored, turned to any angle, recentred on its
+//    centroid) and checks that cutting conserves area and gives valid pieces, and that the convex
+//    parts and the physics parts fill every outline exactly once (no material in a hole, no part
+//    over another);
 //  - raw mode takes arbitrary float coordinates (self-intersecting, NaN, huge) and only demands
 //    that nothing crashes and that every physics part is accepted by the engine.
 // Pieces are re-cut for a few generations. Any violated check aborts.
@@ -16,6 +19,7 @@
 #include <numbers>
 #include <vector>
 
+#include "GeometryTestSupport.h"
 #include "geometry/Box2DParts.h"
 #include "geometry/ConvexDecompose.h"
 #include "geometry/LinearCut.h"
@@ -50,11 +54,89 @@ void Fail(const char* what) {
     std::abort();
 }
 
-void FeedEngine(const Polygon& piece) {
+double Tolerance(const Polygon& p);
+
+// True when the outline, repeated points aside, is one that the parts must fill exactly: simple
+// rings that do not touch one another. Star outlines far out or tiny can lose that in rounding.
+bool ValidOutline(const Polygon& outline) {
+    auto dedupe = [](const Ring& r) {
+        Ring out;
+        for (Vec2 v : r) {
+            if (out.empty() || !(out.back() == v)) out.push_back(v);
+        }
+        while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+        return out;
+    };
+    Polygon clean{dedupe(outline.outer), {}};
+    for (const Ring& h : outline.holes) clean.holes.push_back(dedupe(h));
+    if (!geomtest::PolygonProblem(clean).empty()) {
+        return false;
+    }
+    // Every hole inside the outer ring and outside the other holes (rounding can move a small
+    // hole out of a thin outline without any edges crossing).
+    for (const Ring& h : clean.holes) {
+        if (!PointInRing(clean.outer, h[0])) {
+            return false;
+        }
+        for (const Ring& other : clean.holes) {
+            if (&other != &h && PointInRing(other, h[0])) {
+                return false;
+            }
+        }
+    }
+    // Rings that touch (holes sharing a corner on a coarse float grid) are left to the validity
+    // checks above: the parts there are only required to be engine-ready.
+    std::vector<const Ring*> rings{&clean.outer};
+    for (const Ring& h : clean.holes) rings.push_back(&h);
+    for (size_t a = 0; a < rings.size(); ++a) {
+        for (size_t b = a + 1; b < rings.size(); ++b) {
+            const Ring& ra = *rings[a];
+            const Ring& rb = *rings[b];
+            for (size_t i = 0; i < ra.size(); ++i) {
+                for (size_t j = 0; j < rb.size(); ++j) {
+                    if (geomtest::SegmentsTouch(ra[i], ra[(i + 1) % ra.size()], rb[j], rb[(j + 1) % rb.size()])) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Valid outlines must be filled by their parts exactly once: the convex parts to rounding, the
+// physics parts less what the repairs shave off (flat corners, splinters).
+void CheckCoverage(const std::vector<Ring>& parts, const Polygon& outline, bool physics) {
+    if (!ValidOutline(outline)) {
+        return;
+    }
+    const double area = Area(outline);
+    const double slack = Tolerance(outline);
+    const geomtest::Coverage tolerance{physics ? area : slack, slack, physics ? slack : 1e-7 * area + slack};
+    const std::string problem = geomtest::CoverageProblem(parts, area, tolerance);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s parts: %s\n", physics ? "physics" : "convex", problem.c_str());
+        if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
+            auto dump = [](const char* what, const Ring& r) {
+                std::fprintf(stderr, "%s:", what);
+                for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
+                std::fprintf(stderr, "\n");
+            };
+            dump("outer", outline.outer);
+            for (const Ring& h : outline.holes) dump("hole", h);
+        }
+        Fail("parts do not fill the outline exactly once");
+    }
+}
+
+void FeedEngine(const Polygon& piece, bool valid) {
     Vec2 centroid;
     const std::vector<Ring> parts = PrepareBox2DParts(piece, &centroid);
     if (parts.empty() != IsSliver(piece)) {
         Fail("IsSliver disagrees with PrepareBox2DParts");
+    }
+    if (valid) {
+        CheckCoverage(parts, piece, true);
     }
     if (parts.empty()) {
         return;
@@ -195,6 +277,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const float hr = static_cast<float>(std::min(slot * 0.45, inscribed * 0.4));
             poly.holes.push_back(Star(in, 3 + in.U8() % 12, 0.3f, 1.0f, {static_cast<float>(cx), centre.y}, hr, true));
         }
+        // Placed as the game places a piece: its holes in a row at any angle, then recentred.
+        const float degrees = 360.0f * in.Unit();
+        const float stretch = 0.5f + 1.5f * in.Unit();
+        const uint8_t mirror = in.U8();
+        poly = Transformed(poly, {}, degrees, {mirror < 64 ? -stretch : stretch, 1.0f});
+        poly = Transformed(poly, -Centroid(poly), 0.0f, {1.0f, 1.0f});
     }
 
     // Decomposition and physics parts of the input itself.
@@ -212,7 +300,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    FeedEngine(poly);
+    if (!raw && !parts.empty()) {
+        CheckCoverage(parts, poly, false);
+    }
+    FeedEngine(poly, !raw);
 
     // Cut and re-cut.
     std::vector<Polygon> pieces{poly};
@@ -254,9 +345,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         Fail("piece hole not clockwise");
                     }
                 }
-                FeedEngine(out);
+                FeedEngine(out, !raw);
+                if (!raw) {
+                    CheckCoverage(ConvexDecompose(out, 8), out, false);
+                }
             }
-            if (!raw && std::abs(total - Area(piece)) > Tolerance(piece)) {
+            if (!raw && std::abs(total - Area(piece)) > Tolerance(piece) && ValidOutline(piece)) {
                 std::fprintf(stderr, "area %.12g -> %.12g\n", Area(piece), total);
                 if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
                     std::fprintf(stderr, "input outer:");
@@ -271,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (Area(opened) > Area(r.pieces[0]) + Tolerance(piece)) {
                     Fail("opening a slit gained area");
                 }
-                FeedEngine(opened);
+                FeedEngine(opened, !raw);
                 next.push_back(opened);
                 continue;
             }

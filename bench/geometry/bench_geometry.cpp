@@ -133,7 +133,7 @@ BENCHMARK(BM_LinearCut)->Arg(8)->Arg(64)->Arg(512);
 BENCHMARK(BM_ClipperSplit)->Arg(8)->Arg(64)->Arg(512);
 BENCHMARK(BM_LinearCutHole)->Arg(8)->Arg(64)->Arg(512);
 BENCHMARK(BM_ClipperSplitHole)->Arg(8)->Arg(64)->Arg(512);
-BENCHMARK(BM_ConvexDecompose)->Arg(8)->Arg(64)->Arg(512);
+BENCHMARK(BM_ConvexDecompose)->Arg(8)->Arg(64)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096);
 BENCHMARK(BM_PrepareBox2DParts)->Arg(8)->Arg(64)->Arg(512);
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "effects/AlphaFade.h"
 #include "effects/ParticleSystem.h"
 #include "feedback/AppLifetime.h"
-#include "game/Item.h"
 #include "render/SpriteRenderer.h"
 
 namespace {
@@ -20,11 +19,11 @@ uint64_t Key(const core::Object* o) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
-// A colour drawn uniformly from the item's colours. An item without colours (or none at all)
-// leaves the effect in the colour it was authored with rather than failing the effect.
-bool DrawColor(const Item* item, core::Color& out) {
-    if (!item || item->colors.empty()) return false;
-    out = item->colors[size_t(core::Random::Range(0, int(item->colors.size())))];
+// A colour drawn uniformly from the item's colours. An item without colours leaves the effect in
+// the colour it was authored with rather than failing the effect.
+bool DrawColor(std::span<const core::Color> colors, core::Color& out) {
+    if (colors.empty()) return false;
+    out = colors[size_t(core::Random::Range(0, int(colors.size())))];
     return true;
 }
 
@@ -138,12 +137,12 @@ void EffectsManager::MakeWallSplatter(core::Color itemColor, core::Vec2 position
     }
 }
 
-void EffectsManager::GenerateBlenderParticles(const Item* item) {
+void EffectsManager::GenerateBlenderParticles(std::span<const core::Color> itemColors) {
     for (const auto* pool : {&slicesParticles, &blenderParticles}) {
         core::ParticleSystem* p = FirstFree(*pool);
         if (!p) continue;
         core::Color color = p->startColor;
-        DrawColor(item, color); // a fresh draw per effect: the two may differ
+        DrawColor(itemColors, color); // a fresh draw per effect: the two may differ
         StartPoolMember(p, color);
     }
 }
@@ -167,12 +166,12 @@ void EffectsManager::GenerateLevelWinConfettis() {
     }
 }
 
-void EffectsManager::GenerateSliceParticles(const Item* item, core::Vec3 position) {
+void EffectsManager::GenerateSliceParticles(std::span<const core::Color> itemColors, core::Vec3 position) {
     core::ParticleSystem* original = sliceParticles.Get();
     if (!original) return;
     core::GameObject* copy = original->gameObject()->world().Instantiate(original->gameObject(), nullptr);
     auto* p = copy->GetComponent<core::ParticleSystem>();
-    DrawColor(item, p->startColor);
+    DrawColor(itemColors, p->startColor);
     copy->SetPosition(position);
     copy->SetActive(true);
     p->Play();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -9,15 +10,14 @@
 #include "core/Math.h"
 #include "core/Sequence.h"
 
-class Item;
-
 namespace core {
 class GameObject;
 class ParticleSystem;
 class SpriteRenderer;
 } // namespace core
 
-// The game's visual feedback, coloured with the item involved: a stain on the wall with a particle
+// The game's visual feedback, coloured with the colours of the item involved (the caller passes
+// them; the first is an item's main colour): a stain on the wall with a particle
 // burst where the knife cut, two particle effects when the blender takes a piece, confetti when a
 // level is won. The frequent effects come from small pools of ready-made scene objects, free while
 // inactive, that are switched on and, 1 s of game time later, off again; confetti and the slice
@@ -39,11 +39,12 @@ public:
     // world point of the wall; `angle` turns the stain about z, in degrees.
     void MakeWallSplatter(core::Color itemColor, core::Vec2 position, float angle);
     // The two blender effects, each in a colour drawn from the item's colours, where they stand.
-    void GenerateBlenderParticles(const Item* item);
+    // Without colours they keep the colour they were authored with.
+    void GenerateBlenderParticles(std::span<const core::Color> itemColors);
     // A new copy of the confetti template, at the template's place, at the top of the scene.
     void GenerateLevelWinConfettis();
     // A new copy of the slice effect template in one of the item's colours at a world point.
-    void GenerateSliceParticles(const Item* item, core::Vec3 position);
+    void GenerateSliceParticles(std::span<const core::Color> itemColors, core::Vec3 position);
 
     void Awake() override;
     void Start() override;

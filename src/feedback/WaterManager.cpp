@@ -4,8 +4,6 @@
 
 #include "core/Random.h"
 #include "core/World.h"
-#include "game/GameManager.h"
-#include "game/Item.h"
 #include "render/SpriteRenderer.h"
 
 void WaterManager::Awake() {
@@ -25,13 +23,11 @@ void WaterManager::Awake() {
     totalWaterParticles = static_cast<std::int32_t>(waterParticles.size());
 }
 
-void WaterManager::GenerateParticles(const Item* item) {
-    const GameManager* gm = GameManager::Instance.Get();
-    const Level* level = gm ? gm->currentLevel.Get() : nullptr;
-    // Without an item, a level or any item area there is no share to hand out.
-    if (!item || !level || !(level->totalArea > 0)) return;
+void WaterManager::GenerateParticles(std::span<const core::Color> itemColors, double pieceArea, double levelArea) {
+    // Without any level area there is no share to hand out.
+    if (!(levelArea > 0)) return;
 
-    const double share = item->currentArea * static_cast<double>(totalWaterParticles) / level->totalArea;
+    const double share = pieceArea * static_cast<double>(totalWaterParticles) / levelArea;
     // nearbyint rounds halves to the even neighbour: 0.5 gives 0, 1.5 gives 2, 2.5 gives 2.
     const std::int32_t n = static_cast<std::int32_t>(std::nearbyint(static_cast<float>(share)));
 
@@ -41,8 +37,8 @@ void WaterManager::GenerateParticles(const Item* item) {
         core::SpriteRenderer* sprite = waterParticles[static_cast<size_t>(k)].Get();
         if (!sprite) continue; // a particle removed from the scene is left alone
         // One draw per particle; an item without colours leaves the sprite's own colour.
-        if (!item->colors.empty())
-            sprite->color = item->colors[static_cast<size_t>(core::Random::Range(0, static_cast<int>(item->colors.size())))];
+        if (!itemColors.empty())
+            sprite->color = itemColors[static_cast<size_t>(core::Random::Range(0, static_cast<int>(itemColors.size())))];
         StartCoroutine(SwitchOnParticle(sprite->gameObject()));
     }
     currentCount += n;

@@ -1,14 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Handle.h"
 #include "core/InstanceSlot.h"
+#include "core/Math.h"
 #include "core/Sequence.h"
-
-class Item;
 
 namespace core {
 class SpriteRenderer;
@@ -32,9 +32,10 @@ public:
 
     void Awake() override;
 
-    // Switches on the share of particles for one consumed piece, each in a colour drawn from the
-    // piece's item colours.
-    void GenerateParticles(const Item* item);
+    // Switches on the share of particles for one consumed piece: pieceArea of the level's
+    // levelArea (world units squared), each particle in a colour drawn from the piece's item
+    // colours. Nothing is handed out when the level has no area.
+    void GenerateParticles(std::span<const core::Color> itemColors, double pieceArea, double levelArea);
 
 private:
     core::Sequence SwitchOnParticle(core::Ref<core::GameObject> particle);

@@ -44,7 +44,7 @@ void Destroyer::OnCollisionEnter2D(const core::Collision2D& collision) {
     if (!consumed) return; // judged again at its next new contact
 
     StartCoroutine(DestroyObject(piece));
-    if (EffectsManager* effects = EffectsManager::Instance.Get()) effects->GenerateBlenderParticles(item);
+    if (EffectsManager* effects = EffectsManager::Instance.Get()) effects->GenerateBlenderParticles(item->colors);
 }
 
 core::Sequence Destroyer::DestroyObject(core::Ref<core::GameObject> piece) {
@@ -60,9 +60,12 @@ core::Sequence Destroyer::DestroyObject(core::Ref<core::GameObject> piece) {
     o->SetActive(false);
 
     const Item* item = o->GetComponent<Item>();
-    if (WaterManager* water = WaterManager::Instance.Get()) water->GenerateParticles(item);
-    if (GameManager* gm = GameManager::Instance.Get(); gm && item && gm->currentLevel) {
-        const float share = ShareOfLevel(item->currentArea, gm->currentLevel->totalArea);
+    GameManager* gm = GameManager::Instance.Get();
+    const Level* level = gm ? gm->currentLevel.Get() : nullptr;
+    WaterManager* water = WaterManager::Instance.Get();
+    if (water && item && level) water->GenerateParticles(item->colors, item->currentArea, level->totalArea);
+    if (gm && item && level) {
+        const float share = ShareOfLevel(item->currentArea, level->totalArea);
         core::Trace::Emit("consume", {{"percent", share}});
         gm->IncreaseLevelProgress(share);
     }

@@ -12,8 +12,8 @@
 // progress, with particles, water, sound and haptic. Each piece is consumed once.
 class Destroyer : public core::Behaviour<Destroyer> {
 public:
-    float sliceMinPercentage = 20;
-    float destroyDelayTime = 0.2f;
+    float sliceMinPercentage = 20; // percent (0 to 100) of the whole item
+    float destroyDelayTime = 0.2f; // seconds of game time
     // A larger piece is consumed when a draw from 1 to 100 is below it: 30 gives 29 in 100.
     std::int32_t instantDestroyProbability = 30;
     core::Ref<core::GameObject> slicedObject; // the last piece that touched on a counted layer

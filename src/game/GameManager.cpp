@@ -8,8 +8,8 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "feedback/EffectsManager.h"
+#include "game/LevelScreens.h"
 #include "prefs/Prefs.h"
-#include "ui/GUIManager.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ void SetShown(const core::Component* widget, bool shown) {
     if (widget) widget->gameObject()->SetActive(shown);
 }
 
-void OpenScreen(VelaScreenName screen) {
-    if (GUIManager* gui = GUIManager::Instance.Get()) gui->OpenScreenExplicitly(screen);
+void OpenScreen(const core::GameObject* controller, LevelScreen screen) {
+    const auto* requests = controller->world().FindLocal<LevelScreenRequests>();
+    if (requests && requests->open) requests->open(screen);
 }
 
 } // namespace
@@ -286,7 +287,7 @@ core::Sequence GameManager::DetectOutOfMoves() {
         co_return;
     }
     if (oom >= 1) {
-        OpenScreen(VelaScreenName::OutOfMoves);
+        OpenScreen(gameObject(), LevelScreen::OutOfMoves);
         oom = 0;
         core::Time::SetTimeScale(0);
         co_return;
@@ -331,11 +332,11 @@ core::Sequence GameManager::LevelWon() {
     levelCompleted = true;
     co_await core::WaitForSeconds(1.0f);
     // The clock is left as it is: play goes on behind the screen.
-    OpenScreen(VelaScreenName::LevelComplete);
+    OpenScreen(gameObject(), LevelScreen::LevelComplete);
 }
 
 core::Sequence GameManager::ShowLevelFailScreen() {
     co_await core::WaitForSeconds(1.0f);
     core::Time::SetTimeScale(0);
-    OpenScreen(VelaScreenName::LevelFail);
+    OpenScreen(gameObject(), LevelScreen::LevelFail);
 }

@@ -50,12 +50,15 @@ public:
     core::Ref<core::Image> image_movesCounterContainer;
     core::Ref<core::Text> text_requiredStars;
 
-    // Scene configuration of progress. The scene sets both; the defaults are playable values
-    // (a decision percentage of 0 would decide every level at its first check).
-    float percentageRequiredGameCompletion = 90.0f;
-    float bonusIncrementValue = 0.25f; // share of a full bonus item per completed regular level
+    // Scene configuration of progress. The defaults are the game's own values (a decision
+    // percentage of 0 would decide every level at its first check).
+    static constexpr float kDecisionPercentage = 85.0f;
+    // Percent (0 to 100) of the level's item area, consumed plus lost, that decides the level.
+    float percentageRequiredGameCompletion = kDecisionPercentage;
+    // A fraction (0 to 1) of a full bonus item that one completed regular level adds.
+    float bonusIncrementValue = 0.25f;
 
-    // Progress state
+    // Progress state, each in percent (0 to 100) of the level's item area.
     float percentCompleted = 0;
     float percentLost = 0;
     float totalPercentage = 0;
@@ -82,7 +85,8 @@ public:
     void IncrementBonusLevel();
     bool IsBonusProgressed() const;
     void BonusProgressed();
-    // The stored fill of the current bonus item, as a fraction (1 = full).
+    // The stored fill of the current bonus item: a fraction (0 to 1, 1 = full), not a percent,
+    // whatever its name says.
     float BonusLevelPercentageCompleted() const;
     void BonusLevelPercentageCompleted(float value);
     // The Level of the bonus template at the stored bonus-level number: the template itself,
@@ -93,7 +97,7 @@ public:
     void UpdateUI();
     void LoadNextLevel();
 
-    // Star thresholds on percentCompleted.
+    // Star thresholds on percentCompleted, in percent.
     static constexpr float kOneStarPercentage = 20.0f;
     static constexpr float kTwoStarsPercentage = 50.0f;
     static constexpr float kThreeStarsPercentage = 80.0f;

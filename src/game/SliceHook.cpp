@@ -83,7 +83,7 @@ std::vector<core::SliceResult> SliceHook::LinearSliceAll(geom::Segment segment, 
     return results;
 }
 
-core::TrailMesh SliceHook::GenerateMesh(const std::vector<core::Vec2>& points, core::GameObject* transform,
+core::TrailMesh SliceHook::GenerateMesh(const std::vector<core::Vec2>& points, core::GameObject* /*transform*/,
                                         const core::TrailSettings& settings) {
     core::TrailMesh mesh;
     if (!HasMovesLeft() || points.empty()) return mesh;

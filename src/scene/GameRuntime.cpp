@@ -164,7 +164,7 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
 }
 
 GameRuntime::~GameRuntime() {
-    store->SaveIfChanged();
+    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; nothing more can be done now
     offscreenRenderer.reset();
     physics.reset();
     // The world goes before the services it uses; each is installed in it alone.
@@ -201,7 +201,7 @@ int GameRuntime::RunWindowed() {
     }
     if (!started) Start();
     const int result = core::RunWindowed(*gameWorld, WindowSettings());
-    store->SaveIfChanged();
+    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; the destructor tries again
     return result;
 }
 

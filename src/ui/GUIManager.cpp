@@ -6,8 +6,9 @@
 #include "core/Time.h"
 #include "core/Trace.h"
 #include "core/World.h"
-#include "widgets/Canvas.h"
+#include "game/LevelScreens.h"
 #include "ui/VelaScreen.h"
+#include "widgets/Canvas.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ void TraceScreen(const char* op, const core::GameObject* panel) {
     core::Trace::Emit("screen", {{"op", op}, {"name", screen ? NameOf(screen->screenName) : std::string()}});
 }
 
+VelaScreenName ScreenFor(LevelScreen screen) {
+    switch (screen) {
+    case LevelScreen::LevelComplete: return VelaScreenName::LevelComplete;
+    case LevelScreen::OutOfMoves: return VelaScreenName::OutOfMoves;
+    case LevelScreen::LevelFail: return VelaScreenName::LevelFail;
+    }
+    return VelaScreenName::GamePlay;
+}
+
 } // namespace
 
 void GUIManager::Awake() {
@@ -35,6 +45,10 @@ void GUIManager::Awake() {
         return;
     }
     Instance = this;
+    // The level controller asks for its end-of-level screens through the world.
+    gameObject()->world().Local<LevelScreenRequests>().open = [](LevelScreen screen) {
+        if (GUIManager* gui = Instance.Get()) gui->OpenScreenExplicitly(ScreenFor(screen));
+    };
 
     panels.clear();
     gameObject()->world().ForEachObject([this](core::GameObject* object) {

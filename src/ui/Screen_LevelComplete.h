@@ -33,7 +33,8 @@ public:
     core::Ref<core::Image> image_bonusItemBackground;
     core::Ref<core::Image> image_bonusItemMain;
     core::Ref<core::Text> text_bonusPercentageCompleted;
-    // Bonus progress one completed level adds; copied from the controller on every show.
+    // Bonus progress one completed level adds, a fraction (0 to 1) of a full bonus item; copied
+    // from the controller on every show.
     float bonusAddInterval = 0;
 
     Screen_LevelComplete() = default;

@@ -12,7 +12,7 @@ struct Recorder : TouchHandler {
     bool claims = true;
     std::vector<std::string> seen;
     int TouchPriority() const override { return priority; }
-    bool OnTouchBegan(Vec2 p) override {
+    bool OnTouchBegan(Vec2) override {
         seen.push_back("began");
         return claims;
     }

@@ -16,6 +16,11 @@ protected:
     }
     WaterManager& Water() const { return *WaterManager::Instance; }
     Item& ItemOf(core::GameObject* o) const { return *o->GetComponent<Item>(); }
+    // What the blender hands the water for a consumed piece.
+    void Consumed(core::GameObject* piece) const {
+        const Item& item = ItemOf(piece);
+        Water().GenerateParticles(item.colors, item.currentArea, Gm().currentLevel->totalArea);
+    }
     core::GameObject* Drop(int k) const { return Water().waterParticles[size_t(k)]->gameObject(); }
 };
 
@@ -44,7 +49,7 @@ TEST_F(WaterTest, ASharesParticleCountRoundsHalvesToEven) {
         Load();
         Gm().currentLevel->totalArea = 10;
         core::GameObject* piece = MakePiece(c.area, 8);
-        Water().GenerateParticles(&ItemOf(piece));
+        Consumed(piece);
         EXPECT_EQ(Water().currentCount, c.particles);
         Advance(0.06);
         EXPECT_EQ(WaterOn(), c.particles);
@@ -54,7 +59,7 @@ TEST_F(WaterTest, ASharesParticleCountRoundsHalvesToEven) {
 
 TEST_F(WaterTest, EachParticleShowsUpWithinAFewHundredthsOfASecondOfGameTime) {
     core::GameObject* piece = MakePiece(5, 8);
-    Water().GenerateParticles(&ItemOf(piece));
+    Consumed(piece);
     EXPECT_EQ(WaterOn(), 0) << "not at once";
     core::Time::SetTimeScale(0);
     Advance(1);
@@ -65,12 +70,12 @@ TEST_F(WaterTest, EachParticleShowsUpWithinAFewHundredthsOfASecondOfGameTime) {
 }
 
 TEST_F(WaterTest, PositionsPastTheLastParticleAreSkippedButStillCounted) {
-    Water().GenerateParticles(&ItemOf(MakePiece(8, 8)));
-    Water().GenerateParticles(&ItemOf(MakePiece(5, 8)));
+    Consumed(MakePiece(8, 8));
+    Consumed(MakePiece(5, 8));
     EXPECT_EQ(Water().currentCount, 13);
     Advance(0.06);
     EXPECT_EQ(WaterOn(), 10) << "cut at the last particle";
-    Water().GenerateParticles(&ItemOf(MakePiece(2, 8)));
+    Consumed(MakePiece(2, 8));
     EXPECT_EQ(Water().currentCount, 15) << "only the count moves once all are on";
     Advance(0.06);
     EXPECT_EQ(WaterOn(), 10);
@@ -79,7 +84,7 @@ TEST_F(WaterTest, PositionsPastTheLastParticleAreSkippedButStillCounted) {
 TEST_F(WaterTest, EveryParticleDrawsItsOwnColourFromThePiecesItem) {
     core::GameObject* piece = MakePiece(10, 8);
     ItemOf(piece).colors = {kRed, kGreen, kBlue};
-    Water().GenerateParticles(&ItemOf(piece));
+    Consumed(piece);
     std::set<std::tuple<float, float, float>> seen;
     for (const auto& sprite : Water().waterParticles) {
         const core::Color c = sprite->color;
@@ -92,12 +97,12 @@ TEST_F(WaterTest, EveryParticleDrawsItsOwnColourFromThePiecesItem) {
     Gm().currentLevel->totalArea = 10;
     core::GameObject* single = MakePiece(10, 8);
     ItemOf(single).colors = {kGreen};
-    Water().GenerateParticles(&ItemOf(single));
+    Consumed(single);
     for (const auto& sprite : Water().waterParticles) EXPECT_EQ(sprite->color, kGreen);
 }
 
 TEST_F(WaterTest, AParticleRemovedBeforeItsDelayEndsIsLeftAlone) {
-    Water().GenerateParticles(&ItemOf(MakePiece(3, 8)));
+    Consumed(MakePiece(3, 8));
     core::Ref<core::GameObject> removed = Drop(1);
     world->Destroy(removed.Get());
     Advance(0.06);
@@ -107,7 +112,7 @@ TEST_F(WaterTest, AParticleRemovedBeforeItsDelayEndsIsLeftAlone) {
 }
 
 TEST_F(WaterTest, EveryLevelStartsWithAFreshManager) {
-    Water().GenerateParticles(&ItemOf(MakePiece(4, 8)));
+    Consumed(MakePiece(4, 8));
     Advance(0.06);
     Load();
     EXPECT_EQ(Water().currentCount, 0);

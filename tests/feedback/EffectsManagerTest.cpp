@@ -6,7 +6,6 @@
 #include "effects/AlphaFade.h"
 #include "effects/ParticleSystem.h"
 #include "feedback/EffectsManager.h"
-#include "game/Item.h"
 #include "render/SpriteRenderer.h"
 
 using namespace core;
@@ -81,11 +80,8 @@ protected:
     }
     EffectsManager& M() { return *EffectsManager::Instance; }
 
-    Item* MakeItem(std::vector<Color> colors) {
-        auto* item = world->CreateObject("Item")->AddComponent<Item>();
-        item->colors = std::move(colors);
-        return item;
-    }
+    // The colours of an item, as the game passes them.
+    static std::vector<Color> MakeItem(std::vector<Color> colors) { return colors; }
     static bool On(const Ref<ParticleSystem>& p) { return p->gameObject()->activeSelf(); }
     static std::vector<bool> States(const std::vector<Ref<ParticleSystem>>& pool) {
         std::vector<bool> out;
@@ -224,7 +220,7 @@ TEST_F(EffectsManagerTest, BlenderEffectsTakeTheFirstFreeMemberOfEachPool) {
         {"blender exhausted: only the first effect", {true, false}, {true, true}, {true, true}, {true, true}},
         {"both exhausted: nothing", {true, true}, {true, true}, {true, true}, {true, true}},
     };
-    Item* item = MakeItem({kRed});
+    const std::vector<Color> item = MakeItem({kRed});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (size_t i = 0; i < 2; ++i) {
@@ -253,13 +249,13 @@ TEST_F(EffectsManagerTest, BlenderEffectsTakeTheFirstFreeMemberOfEachPool) {
 }
 
 TEST_F(EffectsManagerTest, BlenderColoursAreFreshDrawsFromTheItemsColours) {
-    Item* single = MakeItem({kBlue});
+    const std::vector<Color> single = MakeItem({kBlue});
     M().GenerateBlenderParticles(single);
     EXPECT_EQ(M().slicesParticles[0]->startColor, kBlue);
     EXPECT_EQ(M().blenderParticles[0]->startColor, kBlue);
     Advance(1.1);
 
-    Item* item = MakeItem({kRed, kGreen, kBlue});
+    const std::vector<Color> item = MakeItem({kRed, kGreen, kBlue});
     std::set<std::pair<int, int>> pairs; // indices of (first, second) effect colours
     auto index = [](const Color& c) { return c == kRed ? 0 : c == kGreen ? 1 : c == kBlue ? 2 : -1; };
     for (int i = 0; i < 60; ++i) {
@@ -278,13 +274,10 @@ TEST_F(EffectsManagerTest, BlenderEffectsPlayWhereTheyStand) {
 }
 
 TEST_F(EffectsManagerTest, ItemWithoutColoursKeepsTheEffectsAuthoredColour) {
-    for (const Item* item : {static_cast<const Item*>(MakeItem({})), static_cast<const Item*>(nullptr)}) {
-        M().GenerateBlenderParticles(item);
-        EXPECT_EQ(States(M().slicesParticles), (Pool{true, false}));
-        EXPECT_EQ(M().slicesParticles[0]->startColor, kAuthored);
-        EXPECT_EQ(M().blenderParticles[0]->startColor, kAuthored);
-        Advance(1.1);
-    }
+    M().GenerateBlenderParticles({});
+    EXPECT_EQ(States(M().slicesParticles), (Pool{true, false}));
+    EXPECT_EQ(M().slicesParticles[0]->startColor, kAuthored);
+    EXPECT_EQ(M().blenderParticles[0]->startColor, kAuthored);
 }
 
 // --- the stop sequence -----------------------------------------------------------------------

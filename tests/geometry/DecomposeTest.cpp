@@ -72,6 +72,45 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DecomposeTable,
                              DecomposeCase{"regular 100-gon", Regular(100, 1.0f), std::abs(RingArea(Regular(100, 1.0f).outer)), 33}),
                          CaseName{});
 
+// A tilted bar with two small holes near one end, holes turned by holeDegrees: the holes' bridges
+// both reach the bar's rightmost corner, and which copy of that corner the second one may use
+// depends on the holes' shape.
+Polygon TiltedBarWithTwoHoles(double holeDegrees, double holeHalfSize) {
+    Polygon bar{{{1.7221f, 1.5536f}, {-1.8685f, -1.3741f}, {-1.7221f, -1.5536f}, {1.8685f, 1.3741f}}, {}};
+    const double angle = holeDegrees * std::numbers::pi / 180.0;
+    bar.holes.push_back(TurnedRect({-1.18f, -0.95f}, holeHalfSize, holeHalfSize, angle, true));
+    bar.holes.push_back(TurnedRect({-1.35f, -1.08f}, holeHalfSize, holeHalfSize, angle, true));
+    return bar;
+}
+
+struct TiltedBarCase {
+    const char* name;
+    double holeDegrees;
+    double holeHalfSize;
+};
+
+class TiltedBarTable : public ::testing::TestWithParam<TiltedBarCase> {};
+
+TEST_P(TiltedBarTable, PartsCoverTheOutlineWithoutOverlap) {
+    const TiltedBarCase& c = GetParam();
+    const Polygon bar = TiltedBarWithTwoHoles(c.holeDegrees, c.holeHalfSize);
+    ASSERT_EQ(PolygonProblem(bar), "") << "the holes must lie inside the bar";
+    const double area = Area(bar);
+    const Coverage exact{1e-6 * area, 1e-6 * area, 1e-9 * area};
+    EXPECT_EQ(CoverageProblem(Triangulate(bar), area, exact), "") << "triangles";
+    EXPECT_EQ(CoverageProblem(ConvexDecompose(bar, 8), area, exact), "") << "convex parts";
+    Vec2 centroid;
+    const std::vector<Ring> parts = PrepareBox2DParts(bar, &centroid);
+    EXPECT_EQ(CoverageProblem(parts, area, {1e-2 * area, 1e-5 * area, 1e-6 * area}), "") << "physics parts";
+    EXPECT_EQ(FeedBox2D(parts, centroid), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holes, TiltedBarTable,
+                         ::testing::Values(TiltedBarCase{"diamonds", 45.0, 0.08}, TiltedBarCase{"squares at 50 degrees", 50.0, 0.05},
+                                           TiltedBarCase{"small squares at 65 degrees", 65.0, 0.03},
+                                           TiltedBarCase{"level squares", 0.0, 0.05}),
+                         CaseName{});
+
 TEST(ConvexDecompose, RespectsTheVertexLimit) {
     const Polygon p = Regular(50, 1.0f);
     for (int maxVertices : {3, 4, 6, 8, 16}) {

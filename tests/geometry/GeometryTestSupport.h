@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <string>
@@ -161,6 +162,111 @@ inline std::string FeedBox2D(const std::vector<Ring>& parts, Vec2 origin) {
     return {};
 }
 
+// Area of the intersection of two convex counter-clockwise rings (one clipped by the other).
+inline double ConvexOverlapArea(const Ring& a, const Ring& b) {
+    struct P {
+        double x, y;
+    };
+    std::vector<P> poly;
+    for (Vec2 v : a) {
+        poly.push_back({v.x, v.y});
+    }
+    std::vector<P> clipped;
+    for (size_t i = 0; i < b.size() && !poly.empty(); ++i) {
+        const P e0{b[i].x, b[i].y};
+        const P e1{b[(i + 1) % b.size()].x, b[(i + 1) % b.size()].y};
+        auto side = [&](P p) { return (e1.x - e0.x) * (p.y - e0.y) - (e1.y - e0.y) * (p.x - e0.x); };
+        clipped.clear();
+        for (size_t k = 0; k < poly.size(); ++k) {
+            const P p = poly[k];
+            const P q = poly[(k + 1) % poly.size()];
+            const double sp = side(p);
+            const double sq = side(q);
+            if (sp >= 0.0) {
+                clipped.push_back(p);
+            }
+            if ((sp >= 0.0) != (sq >= 0.0)) {
+                const double t = sp / (sp - sq);
+                clipped.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+            }
+        }
+        poly.swap(clipped);
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const P p = poly[i];
+        const P q = poly[(i + 1) % poly.size()];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::abs(twice) * 0.5;
+}
+
+// How far a set of parts may miss the outline's area: `loss` below it (the physics repairs shave
+// flat corners and drop splinters), `gain` above it, and `overlap` in all between parts.
+struct Coverage {
+    double loss;
+    double gain;
+    double overlap;
+};
+
+// Empty when the convex parts add up to `area` within the tolerances and do not overlap;
+// otherwise what is wrong. Parts that cover a hole need not overlap one another, and overlapping
+// parts can leave gaps elsewhere, hence both checks.
+inline std::string CoverageProblem(const std::vector<Ring>& parts, double area, Coverage tolerance) {
+    double total = 0.0;
+    struct Box {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<Box> boxes;
+    for (const Ring& part : parts) {
+        total += geom::RingArea(part);
+        Box box{part[0].x, part[0].y, part[0].x, part[0].y};
+        for (Vec2 v : part) {
+            box = {std::min(box.minX, v.x), std::min(box.minY, v.y), std::max(box.maxX, v.x), std::max(box.maxY, v.y)};
+        }
+        boxes.push_back(box);
+    }
+    double overlap = 0.0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            if (boxes[i].maxX <= boxes[j].minX || boxes[j].maxX <= boxes[i].minX || boxes[i].maxY <= boxes[j].minY ||
+                boxes[j].maxY <= boxes[i].minY) {
+                continue;
+            }
+            overlap += ConvexOverlapArea(parts[i], parts[j]);
+        }
+    }
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", v);
+        return std::string(text);
+    };
+    std::string problem;
+    if (!(total >= area - tolerance.loss && total <= area + tolerance.gain)) {
+        problem = "parts add up to " + number(total) + " for an outline of " + number(area);
+    }
+    if (!(overlap <= tolerance.overlap)) {
+        problem += (problem.empty() ? "" : "; ") + std::string("parts overlap by ") + number(overlap);
+    }
+    return problem;
+}
+
+// A convex quadrilateral (clockwise when asked) centred on c: a rectangle of half-sizes hw, hh
+// turned by `angle` radians.
+inline Ring TurnedRect(Vec2 c, double hw, double hh, double angle, bool clockwise) {
+    const double co = std::cos(angle);
+    const double si = std::sin(angle);
+    const double corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    Ring r;
+    for (const auto& p : corners) {
+        r.push_back({static_cast<float>(c.x + co * p[0] - si * p[1]), static_cast<float>(c.y + si * p[0] + co * p[1])});
+    }
+    if (clockwise) {
+        std::reverse(r.begin(), r.end());
+    }
+    return r;
+}
+
 struct StarOptions {
     int vertices = 12;
     double radius = 1.0;
@@ -187,6 +293,23 @@ inline Ring StarRing(std::mt19937& rng, int n, double rMin, double rMax, Vec2 ce
         std::reverse(ring.begin(), ring.end());
     }
     return ring;
+}
+
+// A long bar about the origin along x with `holes` small star-shaped holes in a row down its
+// middle, the shape whose tilted copies crowd several hole bridges onto one corner.
+inline Polygon BarWithHoles(std::mt19937& rng, int holes) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double halfLength = 2.0 + 2.0 * unit(rng);
+    const double halfWidth = 0.15 + 0.3 * unit(rng);
+    Polygon p;
+    p.outer = TurnedRect({0.0f, 0.0f}, halfLength, halfWidth, 0.0, false);
+    const double radius = std::min(0.4 * halfLength / holes, 0.4 * halfWidth);
+    std::uniform_int_distribution<int> corners(3, 10);
+    for (int k = 0; k < holes; ++k) {
+        const double x = -0.9 * halfLength + 1.8 * halfLength * (k + 0.5) / holes;
+        p.holes.push_back(StarRing(rng, corners(rng), 0.4 * radius, radius, {static_cast<float>(x), 0.0f}, true));
+    }
+    return p;
 }
 
 // Area uncertainty that comes from storing the outline in single precision: perimeter times the

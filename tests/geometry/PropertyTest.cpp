@@ -172,6 +172,48 @@ TEST(RandomCuts, RecuttingPiecesForAHundredGenerationsKeepsTheArea) {
     }
 }
 
+struct BarFamily {
+    const char* name;
+    int holes;
+};
+
+class TiltedBars : public ::testing::TestWithParam<BarFamily> {};
+
+// Bars with a row of holes, placed as the game places a piece: scaled (sometimes mirrored),
+// turned to any angle, moved, then recentred on the piece's centroid. The parts must fill the
+// outline exactly once: no material in the holes, no part on top of another.
+TEST_P(TiltedBars, PartsFillTheOutlineExactlyOnceAtAnyAngle) {
+    const BarFamily& f = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(1000 + f.holes));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        const Polygon bar = BarWithHoles(rng, f.holes);
+        // Every tenth bar stays level; the rest turn to any angle.
+        const float degrees = iteration % 10 == 0 ? 0.0f : static_cast<float>(360.0 * unit(rng));
+        const float scale = static_cast<float>(0.5 + 2.5 * unit(rng));
+        const Vec2 mirror{iteration % 3 == 0 ? -scale : scale, scale};
+        const Vec2 position{static_cast<float>(20.0 * unit(rng) - 10.0), static_cast<float>(20.0 * unit(rng) - 10.0)};
+        const Polygon world = Transformed(bar, position, degrees, mirror);
+        const Vec2 c = Centroid(world);
+        const Polygon piece = Transformed(world, -c, 0.0f, {1.0f, 1.0f});
+        const double area = Area(piece);
+        const std::string context = std::string(f.name) + " iteration " + std::to_string(iteration) + " at " + std::to_string(degrees) + " degrees";
+        ASSERT_EQ(PolygonProblem(piece), "") << "generator, " << context;
+        const Coverage exact{1e-5 * area, 1e-5 * area, 1e-7 * area};
+        ASSERT_EQ(CoverageProblem(Triangulate(piece), area, exact), "") << "triangles, " << context;
+        ASSERT_EQ(CoverageProblem(ConvexDecompose(piece, 8), area, exact), "") << "convex parts, " << context;
+        Vec2 centroid;
+        const std::vector<Ring> parts = PrepareBox2DParts(piece, &centroid);
+        // The repairs shave flat corners and drop splinters; they never add material.
+        ASSERT_EQ(CoverageProblem(parts, area, {1e-2 * area, 1e-5 * area, 1e-5 * area}), "") << "physics parts, " << context;
+        ASSERT_EQ(FeedBox2D(parts, centroid), "") << context;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holes, TiltedBars,
+                         ::testing::Values(BarFamily{"two holes", 2}, BarFamily{"four holes", 4}, BarFamily{"eight holes", 8}),
+                         CaseName{});
+
 TEST(RandomDecomposition, PartsAreConvexBoundedAndCoverTheOutline) {
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> vertices(3, 200);

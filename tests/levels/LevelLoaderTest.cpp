@@ -219,13 +219,32 @@ TEST_F(ShippedLevelsTest, UncutLevelsStayPut) {
 }
 
 struct BrokenCase {
-    const char* label;
-    const char* file; // relative to the levels folder
-    const char* text;
-    const char* fault; // must appear in the message, after the file name
+    std::string label;
+    std::string file; // relative to the levels folder
+    std::string text;
+    std::string fault; // must appear in the message, after the file name
 };
 
-const BrokenCase kBroken[] = {
+std::string Repeated(const std::string& part, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += part;
+    return out;
+}
+
+// A ring of `count` points on a circle, as a level file writes an outline.
+std::string CircleOutline(int count) {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        const double t = 6.283185307179586 * i / count;
+        out += (i ? ", [" : "[") + std::to_string(0.5 * std::cos(t)) + ", " + std::to_string(0.5 * std::sin(t)) + "]";
+    }
+    return out + "]";
+}
+
+// A message quotes at most a short excerpt of a bad value, however large the value.
+constexpr size_t kLongestMessage = 300;
+
+const std::vector<BrokenCase> kBroken = {
     {"bad json", "regular/02.json", R"({ "moves": 3, "items": [ )", "not valid JSON"},
     {"nan literal", "regular/03.json", R"({ "moves": NaN, "requiredStars": 1, "items": [] })", "not valid JSON"},
     {"number overflow", "regular/04.json", R"({ "moves": 1e999, "requiredStars": 1, "items": [] })", "not valid JSON"},
@@ -306,6 +325,40 @@ const BrokenCase kBroken[] = {
     {"bonus picture unknown", "bonus/03.json",
      R"({ "items": [ { "kind": "orange", "size": 1, "position": [0, 0], "bonusPictures": { "main": "bonus/9/main" } } ] })",
      "\"main\" \"bonus/9/main\" is not a bonus main picture"},
+    {"nested far too deep", "regular/30.json",
+     R"({ "moves": )" + Repeated("[", 100000) + Repeated("]", 100000) + R"(, "requiredStars": 1, "items": [] })",
+     "lists and objects nest more than 64 deep (at line 1)"},
+    {"nested too deep in an object", "regular/31.json",
+     "{ \"moves\": 2, \"requiredStars\": 1,\n \"note\": " + Repeated(R"({"a": )", 65) + "1" + Repeated("}", 65) + " }",
+     "lists and objects nest more than 64 deep (at line 2)"},
+    {"huge text quoted", "regular/32.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [ { "kind": ")" + Repeated("x", 200000) + R"(", "size": 1, "position": [0, 0] } ] })",
+     "item 1 kind \"xxxxxxxx"},
+    {"huge list quoted", "regular/33.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [ { "kind": "orange", "size": 1, "position": [)" + Repeated("0, ", 100000) + "0] } ] }",
+     "item 1 \"position\" must be a point [x, y], not [0,0,0"},
+    {"huge colour text", "regular/34.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [ { "kind": "orange", "size": 1, "position": [0, 0], "colors": [")" +
+         Repeated("#", 100000) + R"("] } ] })",
+     "item 1 colour 1 \"####"},
+    {"outline of too many points", "regular/35.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [ { "kind": "crate", "position": [0, 0], "outline": )" + CircleOutline(100000) + " } ] }",
+     "item 1 outline has 100000 points; an outline has at most 1024"},
+    {"boxes side by side on one baseline", "regular/36.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] },
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0.5, 0] } ] })",
+     "item 2 overlaps item 1 (crate)"},
+    {"identical boxes", "regular/37.json",
+     R"({ "moves": 2, "requiredStars": 1, "items": [
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] },
+          { "kind": "crate", "shape": { "type": "box", "width": 1, "height": 1 }, "position": [0, 0] } ] })",
+     "item 2 overlaps item 1 (crate)"},
+    {"item sunk into its shelf edge to edge", "regular/38.json",
+     R"({ "moves": 2, "requiredStars": 1,
+          "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 2, "height": 0.2 }, "position": [0, -1] } ],
+          "items": [ { "kind": "crate", "shape": { "type": "box", "width": 2, "height": 1 }, "position": [0, -0.6] } ] })",
+     "item 1 overlaps scenery 1 (shelf)"},
 };
 
 TEST(LevelLoaderErrors, EachBrokenFileIsSkippedWithItsFileAndFaultWhileTheGoodOnesLoad) {
@@ -320,14 +373,15 @@ TEST(LevelLoaderErrors, EachBrokenFileIsSkippedWithItsFileAndFaultWhileTheGoodOn
     ASSERT_EQ(result.levels.size(), 1u);
     ASSERT_EQ(result.bonusLevels.size(), 1u);
     EXPECT_EQ(result.levelData[0].name, "levels/regular/01.json");
-    EXPECT_EQ(result.errors.size(), std::size(kBroken));
+    EXPECT_EQ(result.errors.size(), kBroken.size());
     for (const BrokenCase& c : kBroken) {
         SCOPED_TRACE(c.label);
         const std::string prefix = std::string("levels/") + c.file + ": ";
         const auto it = std::find_if(result.errors.begin(), result.errors.end(),
                                      [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
         ASSERT_NE(it, result.errors.end()) << "no message names " << prefix;
-        EXPECT_NE(it->find(c.fault), std::string::npos) << *it;
+        EXPECT_NE(it->find(c.fault), std::string::npos) << it->substr(0, 1000);
+        EXPECT_LE(it->size(), kLongestMessage) << it->substr(0, 1000);
         EXPECT_TRUE(log.Contains(*it)) << "the message also goes to the log";
     }
 }
@@ -460,3 +514,24 @@ TEST(LevelBuilderLook, PaintedPicturesFollowHolesAndMapOntoTheItem) {
 }
 
 } // namespace
+
+TEST(LevelParserLimits, FilesUpToTheLimitsLoad) {
+    // Nested to the deepest allowed (the file's own object is the first level), with brackets
+    // in text and comments that do not count.
+    const std::string deepNote = Repeated(R"({"a": )", 63) + "1" + Repeated("}", 63);
+    const std::string text = R"({ "moves": 2, "requiredStars": 1, "title": ")" + Repeated("[", 100) + R"(",
+        // )" + Repeated("{", 100) + R"(
+        /* )" + Repeated("[", 100) + R"( */
+        "note": )" + deepNote + R"(,
+        "items": [ { "kind": "crate", "position": [0, 0], "outline": )" + CircleOutline(LevelParser::kMaxOutlinePoints) + " } ] }";
+    const LevelData level = ParseOk(text);
+    ASSERT_EQ(level.items.size(), 1u);
+    EXPECT_EQ(level.items[0].outline.outer.size(), size_t(LevelParser::kMaxOutlinePoints));
+
+    const LevelParser::Result deeper =
+        LevelParser::Parse(R"({ "moves": 2, "requiredStars": 1, "note": )" + Repeated(R"({"a": )", 64) + "1" +
+                               Repeated("}", 64) + R"(, "items": [ { "kind": "orange", "size": 1, "position": [0, 0] } ] })",
+                           "deep.json", LevelType::REGULAR);
+    EXPECT_FALSE(deeper.level.has_value());
+    EXPECT_EQ(deeper.error, "deep.json: lists and objects nest more than 64 deep (at line 1); a level needs only a few");
+}

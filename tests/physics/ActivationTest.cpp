@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
             Physics2D::IgnoreLayerCollision(0, 7);
             s->layer = 7;
         }},
-        SupportCase{"matrix changed", [](World&, GameObject* s) { Physics2D::IgnoreLayerCollision(0, 0); }}),
+        SupportCase{"matrix changed", [](World&, GameObject*) { Physics2D::IgnoreLayerCollision(0, 0); }}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)

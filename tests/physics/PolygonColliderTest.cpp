@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/Log.h"
+#include "geometry/Box2DParts.h"
 #include "geometry/Polygon.h"
 
 using namespace core;
@@ -103,6 +104,23 @@ TEST_F(PolygonColliders, ChangingTheOutlineRebuildsTheBody) {
     o->GetComponent<PolygonCollider2D>()->SetShape({Rect(0, 0, 2, 1), {}});
     Frames(2);
     EXPECT_NEAR(Body(o)->mass(), 2.0f, 1e-4f);
+}
+
+// One minimum area for every polygon that reaches Box2D: a square just above it is simulated
+// whether it comes as an outline or as a box, and one just below it by neither.
+TEST_F(PolygonColliders, OutlinesAndBoxesShareOneMinimumArea) {
+    const float minSide = std::sqrt(geom::physics_limits::kMinPartArea);
+    for (const float side : {1.02f * minSide, 0.98f * minSide}) {
+        const bool kept = side > minSide;
+        GameObject* outline = Piece(world, {Rect(0, 0, side, side), {}}, {0, 0});
+        GameObject* box = world.CreateObject("Box");
+        box->SetPosition({3, 0, 0});
+        box->AddComponent<Rigidbody2D>();
+        box->AddComponent<BoxCollider2D>(Vec2{side, side});
+        Frames(2);
+        EXPECT_EQ(outline->GetComponent<PolygonCollider2D>()->FixtureCount() > 0, kept) << "outline of side " << side;
+        EXPECT_EQ(box->GetComponent<BoxCollider2D>()->FixtureCount() > 0, kept) << "box of side " << side;
+    }
 }
 
 // Outlines Box2D would assert on if they reached it unrepaired. None may abort the program;

@@ -290,14 +290,66 @@ TEST(PreferenceStore, AnUnreadableFileIsMovedAsideNotOverwritten) {
     EXPECT_EQ(ReadBytes(folder.PrefsFile() + ".damaged"), before) << "the old progress is still on disk";
 }
 
-TEST(PreferenceStore, AnOversizedFileIsNotLoaded) {
+TEST(PreferenceStore, JunkAppendedPastTheBoundKeepsEveryValue) {
+    TempFolder folder;
+    ValueMap saved;
+    {
+        PreferenceStore writer;
+        writer.Open(folder.Path());
+        writer.SetInt("currentLevel", 40);
+        writer.SetFloat("currentBonusLevelPercentageCompleted", 0.75f);
+        ASSERT_TRUE(writer.Save());
+        saved = writer.Values();
+    }
+    // Junk of every byte, newlines included, well past the bound.
+    std::string bytes = ReadBytes(folder.PrefsFile());
+    bytes.reserve(PreferenceStore::MaxFileBytes + (1u << 20));
+    for (std::size_t i = 0; bytes.size() < PreferenceStore::MaxFileBytes + (1u << 20); ++i)
+        bytes.push_back(static_cast<char>(i * 131 % 251));
+    WriteBytes(folder.PrefsFile(), bytes);
+
+    core::LogCapture log;
+    PreferenceStore store;
+    EXPECT_EQ(store.Open(folder.Path()), LoadResult::Recovered);
+    EXPECT_EQ(store.Values(), saved);
+    EXPECT_TRUE(log.Contains(folder.PrefsFile() + ": file has extra data")) << log.Text().substr(0, 500);
+    EXPECT_TRUE(log.Contains("larger than 16 MiB")) << log.Text().substr(0, 500);
+    ASSERT_TRUE(store.SaveIfChanged());
+
+    PreferenceStore reloaded;
+    EXPECT_EQ(reloaded.Open(folder.Path()), LoadResult::Loaded) << "rewritten clean";
+    EXPECT_EQ(reloaded.Values(), saved);
+}
+
+TEST(PreferenceStore, AnOversizedFileOfNoValuesIsReportedAndKeptAside) {
     TempFolder folder;
     WriteBytes(folder.PrefsFile(), std::string(PreferenceStore::MaxFileBytes + 1, 'x'));
     core::LogCapture log;
     PreferenceStore store;
-    EXPECT_EQ(store.Open(folder.Path()), LoadResult::Unreadable);
+    EXPECT_EQ(store.Open(folder.Path()), LoadResult::Recovered);
+    EXPECT_EQ(store.Count(), 0u);
     EXPECT_TRUE(log.Contains(folder.PrefsFile())) << log.Text();
-    EXPECT_TRUE(Exists(folder.PrefsFile() + ".damaged"));
+    EXPECT_EQ(ReadBytes(folder.PrefsFile() + ".damaged").size(), PreferenceStore::MaxFileBytes) << "what was read";
+}
+
+TEST(PreferenceStore, AValidFileOfExactlyTheBoundLoads) {
+    TempFolder folder;
+    PreferenceStore writer;
+    writer.Open(folder.Path());
+    // One key long enough to bring the file to the bound exactly.
+    std::string key(PreferenceStore::MaxFileBytes, 'k');
+    writer.SetInt(key, 1);
+    ASSERT_TRUE(writer.Save());
+    const std::size_t over = ReadBytes(folder.PrefsFile()).size() - PreferenceStore::MaxFileBytes;
+    key.resize(key.size() - over);
+    writer.DeleteAll();
+    writer.SetInt(key, 1);
+    ASSERT_TRUE(writer.Save());
+    ASSERT_EQ(ReadBytes(folder.PrefsFile()).size(), PreferenceStore::MaxFileBytes);
+
+    PreferenceStore store;
+    EXPECT_EQ(store.Open(folder.Path()), LoadResult::Loaded);
+    EXPECT_EQ(store.GetInt(key), 1);
 }
 
 TEST(Prefs, GameCodeReachesTheInstalledStore) {

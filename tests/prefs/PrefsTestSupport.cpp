@@ -50,8 +50,16 @@ const char* FsOpName(FsOp op) {
 
 void FaultyFileSystem::FailNth(FsOp op, int nth, bool everyTimeAfter, int error) {
     faultOp = op;
-    faultAt = Calls(op) + nth;
+    faultAt = faultLast = Calls(op) + nth;
     faultSticky = everyTimeAfter;
+    faultError = error;
+}
+
+void FaultyFileSystem::FailNext(FsOp op, int times, int error) {
+    faultOp = op;
+    faultAt = Calls(op) + 1;
+    faultLast = Calls(op) + times;
+    faultSticky = false;
     faultError = error;
 }
 
@@ -70,7 +78,7 @@ void FaultyFileSystem::ResetCounts() {
 int FaultyFileSystem::Enter(FsOp op) {
     int count = ++calls[static_cast<std::size_t>(op)];
     if (op != faultOp) return 0;
-    if (count == faultAt || (faultSticky && count > faultAt)) {
+    if (count >= faultAt && (faultSticky || count <= faultLast)) {
         ++failures;
         return faultError;
     }

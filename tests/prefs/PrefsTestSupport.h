@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace prefs::test {
 
@@ -44,6 +45,8 @@ public:
     explicit FaultyFileSystem(FileSystem& inner = PosixFileSystem::Instance()) : inner(inner) {}
 
     void FailNth(FsOp op, int nth, bool everyTimeAfter, int error = EIO);
+    // The next `times` calls of op fail, the ones after pass.
+    void FailNext(FsOp op, int times, int error);
     void ClearFault() { faultOp = FsOp::Count; }
     int Calls(FsOp op) const { return calls[static_cast<std::size_t>(op)]; }
     int TotalCalls() const;
@@ -60,6 +63,9 @@ public:
     int SyncFolder(const std::string& folder) override;
     int ReadAll(const std::string& path, std::string& bytes, std::size_t maxBytes) override;
     int Remove(const std::string& path) override;
+    // Records the wait instead of waiting.
+    void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
+    std::vector<int> pauses;
 
 private:
     // Counts the call; returns the injected error, or 0 to let it through.
@@ -69,6 +75,7 @@ private:
     std::array<int, static_cast<std::size_t>(FsOp::Count)> calls{};
     FsOp faultOp = FsOp::Count;
     int faultAt = 0;      // call number (of faultOp) that fails first
+    int faultLast = 0;    // and the last one, unless sticky
     bool faultSticky = false;
     int faultError = EIO;
     int failures = 0;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "replay/ReplayScript.h"
 
 namespace {
@@ -147,6 +152,28 @@ TEST(ReplayScriptTest, LoadReportsAFileThatCannotBeRead) {
     EXPECT_NE(error.find("/nonexistent/folder/script.txt"), std::string::npos) << error;
     EXPECT_FALSE(ReplayScript::Load("/tmp", s, error)); // a folder is not a script
     EXPECT_NE(error.find("/tmp"), std::string::npos) << error;
+}
+
+TEST(ReplayScriptTest, LoadReadsAScriptUpToTheBoundAndRefusesOneBeyondIt) {
+    const std::string path = std::filesystem::temp_directory_path() / ("replay-bound-" + std::to_string(::getpid()) + ".txt");
+    // Blank lines up to the bound, with one command at the end.
+    std::string text(ReplayScript::kMaxBytes - 6, '\n');
+    text += "start\n";
+    std::ofstream(path, std::ios::binary) << text;
+    ReplayScript s;
+    std::string error;
+    ASSERT_TRUE(ReplayScript::Load(path, s, error)) << error;
+    ASSERT_EQ(s.Commands().size(), 1u);
+    EXPECT_EQ(s.Commands()[0].kind, CommandKind::Start);
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\n";
+    EXPECT_FALSE(ReplayScript::Load(path, s, error));
+    EXPECT_NE(error.find("'" + path + "' is larger than 16 MiB"), std::string::npos) << error;
+    std::filesystem::remove(path);
+
+    // A device that never ends is read only up to the bound.
+    EXPECT_FALSE(ReplayScript::Load("/dev/zero", s, error));
+    EXPECT_NE(error.find("'/dev/zero' is larger than 16 MiB"), std::string::npos) << error;
 }
 
 } // namespace

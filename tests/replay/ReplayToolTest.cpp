@@ -236,7 +236,7 @@ TEST_F(ReplayToolTest, AClickThatSomethingCoversIsAnErrorEvent) {
 
 TEST_F(ReplayToolTest, AScriptThatCannotBeReadExitsWithTwo) {
     const fs::path trace = dir / "never.jsonl";
-    for (const std::string& path : {(dir / "missing.txt").string(), dir.string()}) {
+    for (const std::string& path : {(dir / "missing.txt").string(), dir.string(), std::string("/dev/zero")}) {
         const std::string command = std::string("'") + SLICEDROP_REPLAY_BINARY + "' '" + path + "' --trace '" +
                                     trace.string() + "' 2> '" + (dir / "err.txt").string() + "'";
         const int status = std::system(command.c_str());

@@ -101,14 +101,16 @@ TEST(Pieces, LookExactlyLikeThePartOfTheItemTheyCovered) {
     look->edgeSoftness = 0;
     w.Step(1 / 60.f);
     const art::Image before = renderer.ReadPixels();
-    if (const char* dump = std::getenv("SLICE_TEST_DUMP")) renderer.SavePng(std::string(dump) + "-before.png");
+    if (const char* dump = std::getenv("SLICE_TEST_DUMP")) {
+        EXPECT_TRUE(renderer.SavePng(std::string(dump) + "-before.png"));
+    }
 
     SliceResult r = Slicer::LinearCut(*item->GetComponent<Sliceable2D>(), {{-4, 3}, {4, -2.5f}}, true);
     ASSERT_GE(r.newObjects.size(), 2u);
     w.Step(1 / 60.f); // the origin is gone, the pieces are drawn where it was
     const art::Image after = renderer.ReadPixels();
     if (const char* dump = std::getenv("SLICE_TEST_DUMP")) {
-        renderer.SavePng(std::string(dump) + "-after.png");
+        EXPECT_TRUE(renderer.SavePng(std::string(dump) + "-after.png"));
     }
     ASSERT_EQ(before.pixels.size(), after.pixels.size());
 

@@ -17,7 +17,7 @@ namespace {
 class PlayField : public TouchHandler {
 public:
     std::vector<std::string> log;
-    bool OnTouchBegan(Vec2 p) override {
+    bool OnTouchBegan(Vec2) override {
         log.push_back("began");
         return true;
     }

@@ -303,10 +303,19 @@ bool ReplayScript::Load(const std::string& path, ReplayScript& script, std::stri
     std::string text;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    bool tooLarge = false;
+    while (!tooLarge && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        tooLarge = text.size() + n > kMaxBytes;
+        if (!tooLarge) text.append(buffer, n);
+    }
     const bool failed = std::ferror(file);
     const int readError = errno;
     std::fclose(file);
+    if (tooLarge) {
+        // A device such as /dev/zero never ends; nothing written by hand comes near this.
+        error = "the script '" + path + "' is larger than " + std::to_string(kMaxBytes >> 20) + " MiB; a script is at most that";
+        return false;
+    }
     if (failed) {
         error = "cannot read the script '" + path + "': " + std::strerror(readError);
         return false;

@@ -12,9 +12,12 @@ namespace replay {
 // command at its place, so the run reports it in order and carries on.
 class ReplayScript {
 public:
+    // The longest script Load reads.
+    static constexpr size_t kMaxBytes = 16u << 20;
+
     static ReplayScript Parse(std::string_view text);
     // Reads and parses a file; false (with `error` naming the file and the reason) when it
-    // cannot be read.
+    // cannot be read or is longer than kMaxBytes.
     static bool Load(const std::string& path, ReplayScript& script, std::string& error);
 
     const std::vector<ReplayCommand>& Commands() const { return commands; }

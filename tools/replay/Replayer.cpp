@@ -129,7 +129,7 @@ void Replayer::ShutDown() {
     if (runtime) {
         // The game's own goodbye (saving, objects going away) is not part of the replay: the
         // trace ends with the final state.
-        runtime->preferences().SaveIfChanged();
+        static_cast<void>(runtime->preferences().SaveIfChanged()); // a failure shows as a log event
         core::Trace::Sink sink = core::Trace::SetSink({});
         watcher.reset();
         if (logInstalled) {

@@ -33,7 +33,7 @@ public:
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnTriggerEnter2D(Collider2D*) {}
-    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
     // A deep copy of this component's fields; the runtime resets the copy's lifecycle state.

@@ -20,8 +20,8 @@ public:
     virtual int TouchPriority() const { return 0; }
     // Return true to claim the touch.
     virtual bool OnTouchBegan(Vec2 screen) = 0;
-    virtual void OnTouchMoved(Vec2 screen) {}
-    virtual void OnTouchEnded(Vec2 screen) {}
+    virtual void OnTouchMoved(Vec2 /*screen*/) {}
+    virtual void OnTouchEnded(Vec2 /*screen*/) {}
 };
 
 } // namespace core

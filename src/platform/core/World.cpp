@@ -24,6 +24,8 @@ int NextLocalSlot() {
 
 thread_local World* World::current = nullptr;
 
+World* World::Current() { return current; }
+
 namespace {
 // The worlds alive on this thread, oldest first: when the current one goes, the newest of the
 // others becomes current, so the pointer never names a destroyed world.

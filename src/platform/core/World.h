@@ -84,7 +84,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World* Current() { return current; }
+    static World* Current();
 
     // The clocks of this world (the Time facade reads the current world's).
     TimeState& clock() { return timeState; }

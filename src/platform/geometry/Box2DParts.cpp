@@ -133,32 +133,39 @@ void Repair(std::vector<P> pts, std::vector<Ring>& out, int depth) {
 
 } // namespace
 
-bool IsEngineReadyPart(const Ring& part) {
-    const int count = static_cast<int>(part.size());
+int EngineHull(const Vec2* points, int count, Vec2* hullOut, float minArea) {
     if (count < 3 || count > kEngineMaxPolygonVertices) {
-        return false;
+        return 0;
     }
-    for (Vec2 v : part) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
-            return false;
-        }
-    }
-    // Welding: every point must survive.
+    // Welding: a point closer than the weld distance to one kept before it is dropped.
+    Vec2 ps[kEngineMaxPolygonVertices];
+    int n = 0;
     const float weld2 = kEngineWeldDistance * kEngineWeldDistance;
     for (int i = 0; i < count; ++i) {
-        for (int j = 0; j < i; ++j) {
-            if ((part[i] - part[j]).LengthSquared() < weld2) {
-                return false;
+        const Vec2 v = points[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            return 0;
+        }
+        bool unique = true;
+        for (int j = 0; j < n; ++j) {
+            if ((v - ps[j]).LengthSquared() < weld2) {
+                unique = false;
+                break;
             }
         }
+        if (unique) {
+            ps[n++] = v;
+        }
     }
-    // Gift-wrapping hull in single precision, as the engine computes it: every point must be a
-    // hull corner.
+    if (n < 3) {
+        return 0;
+    }
+    // Gift-wrapping hull from the rightmost point, in single precision as the engine computes it.
     int i0 = 0;
-    float x0 = part[0].x;
-    for (int i = 1; i < count; ++i) {
-        const float x = part[i].x;
-        if (x > x0 || (x == x0 && part[i].y < part[i0].y)) {
+    float x0 = ps[0].x;
+    for (int i = 1; i < n; ++i) {
+        const float x = ps[i].x;
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
             i0 = i;
             x0 = x;
         }
@@ -168,17 +175,17 @@ bool IsEngineReadyPart(const Ring& part) {
     int ih = i0;
     for (;;) {
         if (m >= kEngineMaxPolygonVertices) {
-            return false;
+            return 0; // cannot happen for a sane hull; never loop
         }
         hull[m] = ih;
         int ie = 0;
-        for (int j = 1; j < count; ++j) {
+        for (int j = 1; j < n; ++j) {
             if (ie == ih) {
                 ie = j;
                 continue;
             }
-            const Vec2 r = part[ie] - part[hull[m]];
-            const Vec2 v = part[j] - part[hull[m]];
+            const Vec2 r = ps[ie] - ps[hull[m]];
+            const Vec2 v = ps[j] - ps[hull[m]];
             const float c = Cross(r, v);
             if (c < 0.0f) {
                 ie = j;
@@ -193,28 +200,36 @@ bool IsEngineReadyPart(const Ring& part) {
             break;
         }
     }
-    if (m != count) {
-        return false;
-    }
-    Vec2 verts[kEngineMaxPolygonVertices];
-    for (int i = 0; i < m; ++i) {
-        verts[i] = part[hull[i]];
+    if (m < 3) {
+        return 0;
     }
     for (int i = 0; i < m; ++i) {
-        const Vec2 edge = verts[(i + 1) % m] - verts[i];
+        hullOut[i] = ps[hull[i]];
+    }
+    for (int i = 0; i < m; ++i) {
+        const Vec2 edge = hullOut[(i + 1) % m] - hullOut[i];
         if (!(edge.LengthSquared() > kEngineEpsilon * kEngineEpsilon)) {
-            return false;
+            return 0;
         }
     }
-    // Area as the engine's centroid and mass computations see it.
-    const Vec2 s = verts[0];
+    // Area as the engine's centroid and mass computations form it: a fan from the first vertex.
+    const Vec2 s = hullOut[0];
     float area = 0.0f;
     for (int i = 0; i < m; ++i) {
-        const Vec2 e1 = verts[i] - s;
-        const Vec2 e2 = (i + 1 < m ? verts[i + 1] : verts[0]) - s;
+        const Vec2 e1 = hullOut[i] - s;
+        const Vec2 e2 = (i + 1 < m ? hullOut[i + 1] : hullOut[0]) - s;
         area += 0.5f * Cross(e1, e2);
     }
-    return area > kEngineEpsilon;
+    if (!std::isfinite(area) || !(area > kEngineEpsilon) || area < minArea) {
+        return 0;
+    }
+    return m;
+}
+
+bool IsEngineReadyPart(const Ring& part) {
+    Vec2 hull[kEngineMaxPolygonVertices];
+    const int count = static_cast<int>(part.size());
+    return count <= kEngineMaxPolygonVertices && EngineHull(part.data(), count, hull) == count;
 }
 
 std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidOut) {

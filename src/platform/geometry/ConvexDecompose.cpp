@@ -41,12 +41,21 @@ private:
     int FindBridge(int holeNode);
     void BridgeHole(int holeNode);
     bool IsEar(int b) const;
+    bool ReflexInside(int a, int b, int c) const;
+    void IndexReflex();
+    int CellX(double px) const;
+    int CellY(double py) const;
     void Remove(int node);
     bool FilterDegenerate();
 
     std::vector<int> prev_, next_;
     std::vector<uint8_t> removed_;
     std::vector<int> reflex_;
+    // Reflex vertices by grid cell, so that an ear only looks at those under its bounding box
+    // instead of at all of them (which made clipping quadratic in the vertex count).
+    std::vector<int> cellStart_, cellItems_;
+    double gridX_ = 0.0, gridY_ = 0.0, cellScaleX_ = 0.0, cellScaleY_ = 0.0;
+    int gridSize_ = 1;
     std::vector<int> duplicates_; // nodes sharing their position with another node
     std::vector<int> holeStarts_;
     int start_ = -1;
@@ -170,7 +179,9 @@ int EarClipper::FindBridge(int m) {
         // Only edges running upwards face a point on their left: this also picks the right side
         // of a bridge, whose two copies run in opposite directions.
         if (ay < by && ay <= my && my <= by) {
-            const double ix = x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
+            // An end at the ray's height is hit exactly there: a rounded hit beside it would leave
+            // that corner out of the triangle searched below, and the bridge could pass it by.
+            const double ix = by == my ? x[w] : ay == my ? x[v] : x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
             if (ix >= mx && ix < bestX) {
                 bestX = ix;
                 hitA = v;
@@ -195,28 +206,24 @@ int EarClipper::FindBridge(int m) {
         } while (v != start_);
         return best;
     }
-    if (y[hitA] == my && x[hitA] == bestX) {
-        return hitA;
-    }
-    if (y[hitB] == my && x[hitB] == bestX) {
-        return hitB;
-    }
-    int p = x[hitA] > x[hitB] ? hitA : hitB;
-    if (!LocallyInside(p, mx, my)) {
-        p = p == hitA ? hitB : hitA;
-    }
-    // Vertices inside triangle (M, I, P) may block the view; the one with the smallest angle wins.
+    // The end of the hit edge farther along the ray sees M across the triangle (M, I, P) unless a
+    // vertex inside that triangle blocks the view; then the vertex closest in angle to the ray is
+    // the one seen. Earlier bridges leave several copies of one point (P among them): only the
+    // copy whose filled sector holds M may take this bridge, or the new bridge would cross the
+    // ones already there and the triangles would cover the holes. So every copy is a candidate,
+    // and each candidate must have M in its sector.
+    const int p = x[hitA] > x[hitB] ? hitA : hitB;
     const double ix = bestX;
     const double iy = my;
     const double px = x[p];
     const double py = y[p];
     const bool ccw = Orient(mx, my, ix, iy, px, py) > 0.0;
-    int best = p;
+    int best = -1;
     double bestTan = 1e300;
     double bestDist = 1e300;
     v = start_;
     do {
-        if (v != p && !(x[v] == px && y[v] == py) && x[v] >= mx) {
+        if (x[v] >= mx) {
             const double o1 = Orient(mx, my, ix, iy, x[v], y[v]);
             const double o2 = Orient(ix, iy, px, py, x[v], y[v]);
             const double o3 = Orient(px, py, mx, my, x[v], y[v]);
@@ -234,10 +241,8 @@ int EarClipper::FindBridge(int m) {
         }
         v = next_[v];
     } while (v != start_);
-    if (best == p) {
-        return p;
-    }
-    return best;
+    // No candidate passes only when rounding hides every sector: keep the end of the hit edge.
+    return best >= 0 ? best : p;
 }
 
 void EarClipper::BridgeHole(int m) {
@@ -287,29 +292,8 @@ bool EarClipper::IsEar(int b) const {
     if (OrientNode(a, b, c) <= 0.0) {
         return false;
     }
-    const double minX = std::min({x[a], x[b], x[c]});
-    const double maxX = std::max({x[a], x[b], x[c]});
-    const double minY = std::min({y[a], y[b], y[c]});
-    const double maxY = std::max({y[a], y[b], y[c]});
-    for (int p : reflex_) {
-        if (removed_[p] || p == a || p == b || p == c) {
-            continue;
-        }
-        const double px = x[p];
-        const double py = y[p];
-        if (px < minX || px > maxX || py < minY || py > maxY) {
-            continue;
-        }
-        if (Same(p, a) || Same(p, b) || Same(p, c)) {
-            continue; // coincident copies are judged by their sectors below
-        }
-        if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
-            continue; // became convex
-        }
-        if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
-            Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
-            return false;
-        }
+    if (ReflexInside(a, b, c)) {
+        return false;
     }
     // Bridges and touching rings put several nodes at one point; the ear must not reach into the
     // sector of any copy sitting at one of its corners.
@@ -339,6 +323,122 @@ bool EarClipper::IsEar(int b) const {
         }
     }
     return true;
+}
+
+int EarClipper::CellX(double px) const {
+    const double cell = (px - gridX_) * cellScaleX_;
+    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
+    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
+}
+
+int EarClipper::CellY(double py) const {
+    const double cell = (py - gridY_) * cellScaleY_;
+    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
+    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
+}
+
+// Buckets the reflex vertices into a square grid over their bounding box, about one per cell.
+// The cell of a coordinate only grows with it, so every vertex inside a box lies in the cells
+// between the cells of the box's corners.
+void EarClipper::IndexReflex() {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int p : reflex_) {
+        minX = std::min(minX, x[p]);
+        maxX = std::max(maxX, x[p]);
+        minY = std::min(minY, y[p]);
+        maxY = std::max(maxY, y[p]);
+    }
+    gridSize_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(reflex_.size()))), 1, 512);
+    gridX_ = minX;
+    gridY_ = minY;
+    cellScaleX_ = maxX > minX ? gridSize_ / (maxX - minX) : 0.0;
+    cellScaleY_ = maxY > minY ? gridSize_ / (maxY - minY) : 0.0;
+    cellStart_.assign(static_cast<size_t>(gridSize_) * gridSize_ + 1, 0);
+    cellItems_.resize(reflex_.size());
+    auto cellOf = [&](int p) { return CellY(y[p]) * gridSize_ + CellX(x[p]); };
+    for (int p : reflex_) {
+        ++cellStart_[cellOf(p) + 1];
+    }
+    for (size_t k = 1; k < cellStart_.size(); ++k) {
+        cellStart_[k] += cellStart_[k - 1];
+    }
+    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (int p : reflex_) {
+        cellItems_[fill[cellOf(p)]++] = p;
+    }
+}
+
+// True when a reflex vertex other than a, b, c (and not at their positions) lies in the
+// counter-clockwise triangle (a, b, c) or on its edges.
+bool EarClipper::ReflexInside(int a, int b, int c) const {
+    const double minX = std::min({x[a], x[b], x[c]});
+    const double maxX = std::max({x[a], x[b], x[c]});
+    const double minY = std::min({y[a], y[b], y[c]});
+    const double maxY = std::max({y[a], y[b], y[c]});
+    if (!(minX <= maxX) || !(minY <= maxY)) {
+        return false; // not a number: no comparison with it holds
+    }
+    const int cx0 = CellX(minX), cx1 = CellX(maxX), cy0 = CellY(minY), cy1 = CellY(maxY);
+    const int tri[3] = {a, b, c};
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        // Long thin ears (from a hole to the outer ring) have large boxes: in each row of cells
+        // visit only the columns the triangle reaches, widened by half a cell in y and one cell
+        // in x so that rounding cannot leave a vertex out.
+        int first = cx0;
+        int last = cx1;
+        if (cellScaleX_ > 0.0 && cellScaleY_ > 0.0 && cx1 - cx0 > 2) {
+            const double half = 0.5 / cellScaleY_;
+            const double y0 = cy == 0 ? minY : std::max(minY, gridY_ + cy / cellScaleY_ - half);
+            const double y1 = cy == gridSize_ - 1 ? maxY : std::min(maxY, gridY_ + (cy + 1) / cellScaleY_ + half);
+            double lo = 1e300;
+            double hi = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                double xa = x[tri[k]], ya = y[tri[k]], xb = x[tri[(k + 1) % 3]], yb = y[tri[(k + 1) % 3]];
+                if (ya > yb) {
+                    std::swap(xa, xb);
+                    std::swap(ya, yb);
+                }
+                if (yb < y0 || ya > y1) {
+                    continue;
+                }
+                const double t0 = yb > ya ? std::max(0.0, (y0 - ya) / (yb - ya)) : 0.0;
+                const double t1 = yb > ya ? std::min(1.0, (y1 - ya) / (yb - ya)) : 1.0;
+                const double xs0 = xa + (xb - xa) * t0;
+                const double xs1 = xa + (xb - xa) * t1;
+                lo = std::min({lo, xs0, xs1});
+                hi = std::max({hi, xs0, xs1});
+            }
+            if (lo <= hi) {
+                first = std::max(cx0, CellX(lo) - 1);
+                last = std::min(cx1, CellX(hi) + 1);
+            }
+        }
+        for (int cx = first; cx <= last; ++cx) {
+            const int cell = cy * gridSize_ + cx;
+            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                const int p = cellItems_[k];
+                if (removed_[p] || p == a || p == b || p == c) {
+                    continue;
+                }
+                const double px = x[p];
+                const double py = y[p];
+                if (px < minX || px > maxX || py < minY || py > maxY) {
+                    continue;
+                }
+                if (Same(p, a) || Same(p, b) || Same(p, c)) {
+                    continue; // coincident copies are judged by their sectors in IsEar
+                }
+                if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
+                    continue; // became convex
+                }
+                if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
+                    Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void EarClipper::Remove(int node) {
@@ -400,6 +500,7 @@ void EarClipper::Clip(std::vector<Triangle>& out) {
             v = next_[v];
         } while (v != start_);
     }
+    IndexReflex();
     int ear = start_;
     int stop = ear;
     int stalls = 0;
@@ -451,13 +552,10 @@ void EarClipper::Clip(std::vector<Triangle>& out) {
 }
 
 // Splits a convex polygon (given as vertex indices) into parts of at most maxVertices by halving.
-void SplitConvex(const std::vector<int>& idx, size_t first, size_t count, int maxVertices, std::vector<std::vector<int>>& parts,
-                 std::vector<int>& scratch) {
-    (void)scratch;
-    std::vector<int> poly(idx.begin() + static_cast<std::ptrdiff_t>(first), idx.begin() + static_cast<std::ptrdiff_t>(first + count));
+void SplitConvex(const std::vector<int>& poly, int maxVertices, std::vector<std::vector<int>>& parts) {
     // Iterative halving keeps recursion shallow for huge polygons.
     std::vector<std::vector<int>> work;
-    work.push_back(std::move(poly));
+    work.push_back(poly);
     while (!work.empty()) {
         std::vector<int> cur = std::move(work.back());
         work.pop_back();
@@ -483,6 +581,161 @@ Ring ToRing(const std::vector<int>& part, const std::vector<double>& x, const st
     return ring;
 }
 
+// A diagonal shared by two triangles: the edges Hertel-Mehlhorn may remove.
+struct Diagonal {
+    int u, v, triA, triB;
+    double length2;
+};
+
+// Shared edges between triangles, longest first: removing long diagonals gives rounder parts.
+std::vector<Diagonal> SharedDiagonals(const std::vector<Triangle>& tris, const std::vector<double>& x, const std::vector<double>& y) {
+    const int triCount = static_cast<int>(tris.size());
+    struct HalfEdge {
+        uint64_t key;
+        int tri;
+    };
+    std::vector<HalfEdge> edges;
+    edges.reserve(tris.size() * 3);
+    for (int t = 0; t < triCount; ++t) {
+        const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t u = static_cast<uint32_t>(v[k]);
+            const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
+            const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
+            edges.push_back({key, t});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
+    std::vector<Diagonal> diagonals;
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
+            const int u = static_cast<int>(edges[k].key >> 32);
+            const int v = static_cast<int>(edges[k].key & 0xffffffffu);
+            const double dx = x[u] - x[v];
+            const double dy = y[u] - y[v];
+            diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
+            ++k;
+        }
+    }
+    std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
+    return diagonals;
+}
+
+// Joins convex polygons pa and pb across the diagonal (u, v) into `merged` when the result stays
+// convex at both ends of the diagonal. False when they do not share it or a corner would turn reflex.
+bool MergeAcross(const std::vector<int>& pa, const std::vector<int>& pb, const Diagonal& d, const std::vector<double>& X,
+                 const std::vector<double>& Y, std::vector<int>& merged) {
+    // Orient the diagonal so that A walks x -> y and B walks y -> x.
+    const int na = static_cast<int>(pa.size());
+    const int nb = static_cast<int>(pb.size());
+    int ia = -1;
+    int xv = -1;
+    int yv = -1;
+    for (int k = 0; k < na; ++k) {
+        const int p = pa[k];
+        const int q = pa[(k + 1) % na];
+        if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
+            ia = k;
+            xv = p;
+            yv = q;
+            break;
+        }
+    }
+    int ib = -1;
+    for (int k = 0; k < nb; ++k) {
+        if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
+            ib = k;
+            break;
+        }
+    }
+    if (ia < 0 || ib < 0) {
+        return false;
+    }
+    // merged = A from y around to x, then B's vertices strictly between x and y.
+    merged.clear();
+    for (int k = 0; k < na; ++k) {
+        merged.push_back(pa[(ia + 1 + k) % na]);
+    }
+    for (int k = 2; k < nb; ++k) {
+        merged.push_back(pb[(ib + k) % nb]);
+    }
+    auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
+    const int m = static_cast<int>(merged.size());
+    // x sits at index na-1, y at index 0.
+    const int xi = na - 1;
+    return !(orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0);
+}
+
+// Hertel-Mehlhorn: starting from the triangles, drops every diagonal whose removal keeps both
+// polygons beside it one convex polygon of at most maxVertices.
+void MergeTriangles(const std::vector<Triangle>& tris, const std::vector<double>& X, const std::vector<double>& Y, int maxVertices,
+                    std::vector<std::vector<int>>& parts) {
+    const int triCount = static_cast<int>(tris.size());
+    const std::vector<Diagonal> diagonals = SharedDiagonals(tris, X, Y);
+    std::vector<std::vector<int>> polys(triCount);
+    std::vector<int> parent(triCount);
+    for (int t = 0; t < triCount; ++t) {
+        polys[t] = {tris[t].a, tris[t].b, tris[t].c};
+        parent[t] = t;
+    }
+    auto find = [&](int t) {
+        while (parent[t] != t) {
+            parent[t] = parent[parent[t]];
+            t = parent[t];
+        }
+        return t;
+    };
+    std::vector<int> merged;
+    for (const Diagonal& d : diagonals) {
+        const int A = find(d.triA);
+        const int B = find(d.triB);
+        if (A == B) {
+            continue;
+        }
+        std::vector<int>& pa = polys[A];
+        std::vector<int>& pb = polys[B];
+        if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
+            continue;
+        }
+        if (!MergeAcross(pa, pb, d, X, Y, merged)) {
+            continue;
+        }
+        pa = merged;
+        pb.clear();
+        parent[B] = A;
+    }
+    for (int t = 0; t < triCount; ++t) {
+        if (parent[t] == t && polys[t].size() >= 3) {
+            parts.push_back(std::move(polys[t]));
+        }
+    }
+}
+
+// Turns index parts into rings, removing collinear leftovers (merging across straight edges) and
+// dropping anything without area.
+std::vector<Ring> FinishParts(const Polygon& poly, const std::vector<std::vector<int>>& parts, const std::vector<double>& x,
+                              const std::vector<double>& y) {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    std::vector<Ring> result;
+    result.reserve(parts.size());
+    for (const std::vector<int>& part : parts) {
+        Ring ring = ToRing(part, x, y);
+        detail::CleanRing(ring, tol);
+        if (ring.size() >= 3 && RingArea(ring) > 0.0) {
+            result.push_back(std::move(ring));
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 std::vector<Ring> Triangulate(const Polygon& poly) {
@@ -502,152 +755,20 @@ std::vector<Ring> Triangulate(const Polygon& poly) {
 
 std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices) {
     maxVertices = std::max(maxVertices, 3);
-    std::vector<Ring> result;
     EarClipper clipper;
     if (!clipper.Build(poly)) {
-        return result;
+        return {};
     }
     std::vector<std::vector<int>> parts;
     if (clipper.IsConvexWithoutHoles()) {
-        std::vector<int> order = clipper.OuterOrder();
-        std::vector<int> scratch;
-        SplitConvex(order, 0, order.size(), maxVertices, parts, scratch);
+        const std::vector<int> order = clipper.OuterOrder();
+        SplitConvex(order, maxVertices, parts);
     } else {
         std::vector<Triangle> tris;
         clipper.Clip(tris);
-        const int triCount = static_cast<int>(tris.size());
-        // Shared edges between triangles are the diagonals that Hertel-Mehlhorn may remove.
-        struct HalfEdge {
-            uint64_t key;
-            int tri;
-        };
-        std::vector<HalfEdge> edges;
-        edges.reserve(tris.size() * 3);
-        for (int t = 0; t < triCount; ++t) {
-            const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t u = static_cast<uint32_t>(v[k]);
-                const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
-                const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
-                edges.push_back({key, t});
-            }
-        }
-        std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
-        struct Diagonal {
-            int u, v, triA, triB;
-            double length2;
-        };
-        std::vector<Diagonal> diagonals;
-        for (size_t k = 0; k + 1 < edges.size(); ++k) {
-            if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
-                const int u = static_cast<int>(edges[k].key >> 32);
-                const int v = static_cast<int>(edges[k].key & 0xffffffffu);
-                const double dx = clipper.x[u] - clipper.x[v];
-                const double dy = clipper.y[u] - clipper.y[v];
-                diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
-                ++k;
-            }
-        }
-        // Long diagonals first: removing them gives rounder parts.
-        std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
-        std::vector<std::vector<int>> polys(triCount);
-        std::vector<int> parent(triCount);
-        for (int t = 0; t < triCount; ++t) {
-            polys[t] = {tris[t].a, tris[t].b, tris[t].c};
-            parent[t] = t;
-        }
-        auto find = [&](int t) {
-            while (parent[t] != t) {
-                parent[t] = parent[parent[t]];
-                t = parent[t];
-            }
-            return t;
-        };
-        const auto& X = clipper.x;
-        const auto& Y = clipper.y;
-        auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
-        std::vector<int> merged;
-        for (const Diagonal& d : diagonals) {
-            const int A = find(d.triA);
-            const int B = find(d.triB);
-            if (A == B) {
-                continue;
-            }
-            std::vector<int>& pa = polys[A];
-            std::vector<int>& pb = polys[B];
-            if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
-                continue;
-            }
-            // Orient the diagonal so that A walks x -> y and B walks y -> x.
-            const int na = static_cast<int>(pa.size());
-            const int nb = static_cast<int>(pb.size());
-            int ia = -1;
-            int xv = -1;
-            int yv = -1;
-            for (int k = 0; k < na; ++k) {
-                const int p = pa[k];
-                const int q = pa[(k + 1) % na];
-                if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
-                    ia = k;
-                    xv = p;
-                    yv = q;
-                    break;
-                }
-            }
-            int ib = -1;
-            for (int k = 0; k < nb; ++k) {
-                if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
-                    ib = k;
-                    break;
-                }
-            }
-            if (ia < 0 || ib < 0) {
-                continue;
-            }
-            // merged = A from y around to x, then B's vertices strictly between x and y.
-            merged.clear();
-            for (int k = 0; k < na; ++k) {
-                merged.push_back(pa[(ia + 1 + k) % na]);
-            }
-            for (int k = 2; k < nb; ++k) {
-                merged.push_back(pb[(ib + k) % nb]);
-            }
-            const int m = static_cast<int>(merged.size());
-            // x sits at index na-1, y at index 0.
-            const int xi = na - 1;
-            if (orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0) {
-                continue;
-            }
-            pa = merged;
-            pb.clear();
-            parent[B] = A;
-        }
-        for (int t = 0; t < triCount; ++t) {
-            if (parent[t] == t && polys[t].size() >= 3) {
-                parts.push_back(std::move(polys[t]));
-            }
-        }
+        MergeTriangles(tris, clipper.x, clipper.y, maxVertices, parts);
     }
-    // Remove collinear leftovers (merging across straight edges) and drop anything without area.
-    double maxAbs = 0.0;
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
-        minX = std::min<double>(minX, p.x);
-        maxX = std::max<double>(maxX, p.x);
-        minY = std::min<double>(minY, p.y);
-        maxY = std::max<double>(maxY, p.y);
-    }
-    maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
-    result.reserve(parts.size());
-    for (const std::vector<int>& part : parts) {
-        Ring ring = ToRing(part, clipper.x, clipper.y);
-        detail::CleanRing(ring, tol);
-        if (ring.size() >= 3 && RingArea(ring) > 0.0) {
-            result.push_back(std::move(ring));
-        }
-    }
-    return result;
+    return FinishParts(poly, parts, clipper.x, clipper.y);
 }
 
 } // namespace geom

@@ -13,7 +13,8 @@ namespace geom {
 // input points are removed first; an outline without area gives no parts.
 std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices = 8);
 
-// Ear-clipping triangulation of an outline with holes; each triangle is counter-clockwise.
+// Ear-clipping triangulation of an outline with holes; each triangle is counter-clockwise. The
+// drawing has a triangulator of its own (render/Triangulator.h), which says why.
 std::vector<Ring> Triangulate(const Polygon& poly);
 
 } // namespace geom

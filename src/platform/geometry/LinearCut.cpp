@@ -94,6 +94,16 @@ private:
     void BuildOutput(CutResult& out);
     bool SplitByOneChord(CutResult& out);
     void NudgeGrazingVertices();
+    // The phases of one attempt, in order.
+    bool ClassifyVertices();
+    void CollectEvents();
+    void AddChords(double len, CutResult& out);
+    bool TraceFaces();
+    bool AreaIsConserved() const;
+    bool AssignHoles();
+
+    // The line of the current attempt: a point on it and its unit direction.
+    double ax_ = 0.0, ay_ = 0.0;
     double ux_ = 0.0, uy_ = 0.0;
 
     Scratch& s_;
@@ -481,15 +491,37 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
     if (!(len > eps_) || !std::isfinite(len)) {
         return true; // zero-length (or unusable) stroke: nothing to cut
     }
-    const double ux = dx / len;
-    const double uy = dy / len;
-    ux_ = ux;
-    uy_ = uy;
+    ux_ = dx / len;
+    uy_ = dy / len;
     // The offset nudges the line sideways (only used to get out of degenerate configurations).
-    const double ax = ax0 - uy * offset;
-    const double ay = ay0 + ux * offset;
+    ax_ = ax0 - uy_ * offset;
+    ay_ = ay0 + ux_ * offset;
+    if (!ClassifyVertices()) {
+        return true; // the line misses
+    }
+    CollectEvents();
+    if (s_.events.size() < 2) {
+        return true;
+    }
+    AddChords(len, out);
+    if (out.cutSegments.empty()) {
+        return true;
+    }
+    if (out.cutSegments.size() == 1 && s_.chordEnds[0] < s_.rings[0].count && s_.chordEnds[1] < s_.rings[0].count &&
+        SplitByOneChord(out)) {
+        return true;
+    }
+    if (!TraceFaces() || !AreaIsConserved() || !AssignHoles()) {
+        return false;
+    }
+    NudgeGrazingVertices();
+    BuildOutput(out);
+    return !out.pieces.empty();
+}
 
-    // Restore the original vertices (an earlier attempt may have inserted crossings).
+// Restores the original vertices (an earlier attempt may have inserted crossings), links the
+// rings and measures every vertex against the line. False when all of them lie on one side.
+bool Cutter::ClassifyVertices() {
     s_.x.resize(originalCount_);
     s_.y.resize(originalCount_);
     vertexCount_ = originalCount_;
@@ -510,6 +542,10 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
         double* ts = s_.t.data();
         int8_t* sides = s_.side.data();
         const double eps = eps_;
+        const double ux = ux_;
+        const double uy = uy_;
+        const double ax = ax_;
+        const double ay = ay_;
         for (int i = 0; i < n; ++i) {
             const double rx = xs[i] - ax;
             const double ry = ys[i] - ay;
@@ -523,20 +559,22 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
         }
     }
     if (positives == n || negatives == n) {
-        return true; // the line misses
+        return false;
     }
-    {
-        int* next = s_.next.data();
-        for (const RingSpan& r : s_.rings) {
-            const int last = r.start + r.count - 1;
-            for (int i = r.start; i < last; ++i) {
-                next[i] = i + 1;
-            }
-            next[last] = r.start;
+    int* next = s_.next.data();
+    for (const RingSpan& r : s_.rings) {
+        const int last = r.start + r.count - 1;
+        for (int i = r.start; i < last; ++i) {
+            next[i] = i + 1;
         }
+        next[last] = r.start;
     }
+    return true;
+}
 
-    // Boundary events along the line.
+// The places where the boundary meets the line, sorted along it; holes that only graze the line
+// at one vertex are set aside instead.
+void Cutter::CollectEvents() {
     s_.events.clear();
     s_.grazing.clear();
     const int8_t* sides = s_.side.data();
@@ -568,11 +606,16 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
         }
     }
     if (s_.events.size() < 2) {
-        return true;
+        return;
     }
     std::sort(s_.events.begin(), s_.events.end(), [](const Event& l, const Event& r) {
         return l.t < r.t || (l.t == r.t && l.location < r.location);
     });
+}
+
+// Every stretch between consecutive events that lies inside the outline (on both sides of the
+// line) and within the segment becomes a chord of the face graph and a cut segment.
+void Cutter::AddChords(double len, CutResult& out) {
     const int eventCount = static_cast<int>(s_.events.size());
     s_.eventVertex.assign(eventCount, -1);
     s_.chordStarts.clear();
@@ -600,18 +643,14 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
         s_.chordPlus[v0] = v1;
         s_.chordMinus[v1] = v0;
         s_.chordStarts.push_back(v0);
-        out.cutSegments.push_back({{static_cast<float>(ax + ux * t0), static_cast<float>(ay + uy * t0)},
-                                   {static_cast<float>(ax + ux * t1), static_cast<float>(ay + uy * t1)}});
+        out.cutSegments.push_back({{static_cast<float>(ax_ + ux_ * t0), static_cast<float>(ay_ + uy_ * t0)},
+                                   {static_cast<float>(ax_ + ux_ * t1), static_cast<float>(ay_ + uy_ * t1)}});
     }
-    if (out.cutSegments.empty()) {
-        return true;
-    }
-    if (out.cutSegments.size() == 1 && s_.chordEnds[0] < s_.rings[0].count && s_.chordEnds[1] < s_.rings[0].count &&
-        SplitByOneChord(out)) {
-        return true;
-    }
+}
 
-    // Trace faces; drop chords that only slit a face (both sides in the same walk) and retrace.
+// Traces the faces; chords that only slit a face (both sides in the same walk) are dropped and
+// the faces traced again. False when the walk finds no consistent embedding.
+bool Cutter::TraceFaces() {
     int cycleCount = 0;
     for (int round = 0;; ++round) {
         if (round > 8 || !TraceAll(cycleCount)) {
@@ -627,19 +666,23 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
             }
         }
         if (!removed) {
-            break;
+            return true;
         }
     }
+}
 
-    // Area bookkeeping: every loop's signed area must add up to the original.
+// Area bookkeeping: every loop's signed area must add up to the original.
+bool Cutter::AreaIsConserved() const {
     double total = 0.0;
     for (const CycleSpan& c : s_.cycles) {
         total += c.area;
     }
-    if (std::abs(total - signedArea_) > 1e-9 * absAreaSum_ + eps_ * extent_) {
-        return false;
-    }
+    return !(std::abs(total - signedArea_) > 1e-9 * absAreaSum_ + eps_ * extent_);
+}
 
+// Sorts the loops into outer rings and holes and gives each hole the smallest outer loop around
+// it. False when there is no outer loop or a hole lies outside every piece (invalid input).
+bool Cutter::AssignHoles() {
     s_.outers.clear();
     s_.holes.clear();
     for (int c = 0; c < static_cast<int>(s_.cycles.size()); ++c) {
@@ -653,7 +696,6 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
     if (s_.outers.empty()) {
         return false;
     }
-    // Each hole loop belongs to the smallest outer loop around it.
     for (int h : s_.holes) {
         CycleSpan& hole = s_.cycles[h];
         int best = -1;
@@ -676,13 +718,8 @@ bool Cutter::Run(Segment seg, double offset, CutResult& out) {
             }
         }
         if (hole.owner < 0) {
-            return false; // a hole outside every piece: the input outline is not valid
+            return false;
         }
-    }
-    NudgeGrazingVertices();
-    BuildOutput(out);
-    if (out.pieces.empty()) {
-        return false;
     }
     return true;
 }

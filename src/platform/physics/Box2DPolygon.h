@@ -8,15 +8,15 @@ namespace core {
 // The last gate before a convex polygon reaches Box2D. Box2D is built with its assertions on, so
 // a polygon it considers degenerate ends the program: more than 8 vertices, fewer than 3 left
 // after welding points closer than half the linear slop, a collinear hull, a zero-length edge or
-// no area. This check repeats Box2D's own steps (welding, gift-wrapping hull, edge and area
-// tests) in the same single-precision arithmetic, with a small safety margin on the area.
+// no area. The rule is the geometry module's (geom::EngineHull, the same one its physics parts
+// are made by), so a part it prepared always passes here; this is where it is tied to Box2D.
 class Box2DPolygon {
 public:
-    // Area below which a part is treated as a sliver (square world units).
-    static constexpr float kMinArea = 1e-5f;
-
+    // True when Box2D would keep the polygon and its area is at least the minimum part area.
     static bool IsValid(const Vec2* points, int count);
-    // Fills `out` when valid; leaves it untouched and returns false otherwise.
+    // Fills `out` when Box2D can take the polygon; leaves it untouched and returns false otherwise.
+    // Only Box2D's own limits apply here, not the minimum area: the body builds its fixtures from
+    // parts that passed IsValid at slightly different coordinates, and rounding must not lose one.
     static bool Make(const Vec2* points, int count, b2PolygonShape& out);
 };
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace prefs {
 
@@ -26,10 +28,14 @@ public:
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     // Makes a rename in the folder durable (fsync of the folder itself).
     virtual int SyncFolder(const std::string& folder) = 0;
-    // Reads a whole file. ENOENT when it does not exist, EFBIG when it is larger than maxBytes.
+    // Reads a whole regular file, without waiting on anything that is not one. ENOENT when it
+    // does not exist, EISDIR when it is a folder or not a regular file (a pipe, a device), and
+    // EFBIG when it is larger than maxBytes: `bytes` then holds its first maxBytes bytes.
     virtual int ReadAll(const std::string& path, std::string& bytes, std::size_t maxBytes) = 0;
     // Deletes a file; ENOENT when there was none.
     virtual int Remove(const std::string& path) = 0;
+    // Waits before a read is tried again, so that a passing fault has time to pass.
+    virtual void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 };
 
 } // namespace prefs

@@ -21,7 +21,8 @@ PosixFileSystem& PosixFileSystem::Instance() {
 int PosixFileSystem::OpenForWrite(const std::string& path, FileHandle& handle) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Not waiting: a pipe in the temporary file's place fails the save instead of hanging it.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
     handle = fd;
@@ -76,7 +77,8 @@ int PosixFileSystem::ReadAll(const std::string& path, std::string& bytes, std::s
     bytes.clear();
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // A pipe named like the file would block a plain open until something writes to it.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
 
@@ -90,12 +92,9 @@ int PosixFileSystem::ReadAll(const std::string& path, std::string& bytes, std::s
         CloseQuietly(fd);
         return EISDIR;
     }
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        CloseQuietly(fd);
-        return EFBIG;
-    }
-    // The size is a hint; read to the end in case the file changed meanwhile.
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    // The size is a hint; read to the end in case the file changed meanwhile, one byte past the
+    // bound to tell a file of exactly maxBytes from a longer one.
+    bytes.resize(std::min(static_cast<std::size_t>(info.st_size), maxBytes + 1));
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
@@ -114,12 +113,8 @@ int PosixFileSystem::ReadAll(const std::string& path, std::string& bytes, std::s
         used += static_cast<std::size_t>(got);
     }
     CloseQuietly(fd);
-    bytes.resize(used);
-    if (used > maxBytes) {
-        bytes.clear();
-        return EFBIG;
-    }
-    return 0;
+    bytes.resize(std::min(used, maxBytes));
+    return used > maxBytes ? EFBIG : 0;
 }
 
 int PosixFileSystem::Remove(const std::string& path) {

@@ -251,6 +251,9 @@ DecodeReport PreferenceFile::Decode(std::string_view bytes, ValueMap& values) {
         report.actualBytes = body.size();
         if (body.size() != header.bytes) report.lengthMismatch = true;
         else if (Crc32(body) != header.crc) report.checksumMismatch = true;
+        // Whatever was appended to a whole, verified body is not ours: only the body is read.
+        if (body.size() > header.bytes && Crc32(body.substr(0, header.bytes)) == header.crc)
+            body = body.substr(0, header.bytes);
     } else {
         // Without a header every line is tried as a record; the damaged header line itself
         // shows up as one damaged line.

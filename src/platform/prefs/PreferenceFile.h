@@ -60,8 +60,8 @@ public:
 
     // Fills header and body (reusing their capacity); the file is header followed by body.
     static void Encode(const ValueMap& values, std::string& header, std::string& body);
-    // Replaces `values` with every entry of `bytes` that verifies. Never fails: damage is
-    // described in the report.
+    // Replaces `values` with every entry of `bytes` that verifies; after a body that verifies
+    // whole, anything appended is not read. Never fails: damage is described in the report.
     static DecodeReport Decode(std::string_view bytes, ValueMap& values);
 
     static std::uint32_t Crc32(std::string_view bytes);

@@ -14,9 +14,20 @@ namespace {
 
 constexpr std::string_view TempSuffix = ".tmp";
 constexpr std::string_view DamagedSuffix = ".damaged";
-constexpr int ReadAttempts = 3;
+// A read that failed for a passing reason (a permission being restored, an I/O error of a busy
+// card) is tried again after waits that grow, about half a second in all.
+constexpr int ReadAttempts = 4;
+constexpr int FirstPauseMilliseconds = 20;
 
-std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrorText(int error) {
+    if (error == EISDIR) return "it is a folder or a special file, not a regular file";
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// Faults that another try cannot mend.
+bool Lasting(int error) {
+    return error == ENOENT || error == EISDIR || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
+}
 
 } // namespace
 
@@ -97,12 +108,16 @@ LoadResult PreferenceStore::Open(std::string_view folder) {
 
     std::string bytes;
     int error = 0;
-    for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+    for (int attempt = 0, pause = FirstPauseMilliseconds; attempt < ReadAttempts; ++attempt, pause *= 4) {
+        if (attempt > 0) fs.Pause(pause);
         error = fs.ReadAll(filePath, bytes, MaxFileBytes);
-        if (error == 0 || error == ENOENT || error == EFBIG || error == EISDIR) break;
+        if (error == 0 || error == EFBIG || Lasting(error)) break;
     }
     if (error == ENOENT) return LoadResult::Missing;
-    if (error != 0) {
+    // A file with more than the bound appended still starts with what was saved: its first part
+    // is read like any damaged file.
+    const bool cut = error == EFBIG;
+    if (error != 0 && !cut) {
         // Saving over a file we could not read would destroy whatever it holds: move it aside.
         std::string note;
         MoveUnreadableAside(note);
@@ -112,9 +127,10 @@ LoadResult PreferenceStore::Open(std::string_view folder) {
     }
 
     DecodeReport report = PreferenceFile::Decode(bytes, values);
-    if (report.Clean()) return LoadResult::Loaded;
+    if (report.Clean() && !cut) return LoadResult::Loaded;
 
     std::string note;
+    if (cut) note = "; the file is larger than " + std::to_string(MaxFileBytes >> 20) + " MiB and only its start was read";
     KeepDamagedCopy(bytes, note);
     core::Log::Warning("preferences file " + filePath + ": " + report.Describe() + note);
     // Rewrite a clean file with what was kept at the next save.
@@ -122,14 +138,35 @@ LoadResult PreferenceStore::Open(std::string_view folder) {
     return LoadResult::Recovered;
 }
 
+std::string PreferenceStore::DamagedCopyPath(int age) const {
+    std::string path = filePath + std::string(DamagedSuffix);
+    if (age > 0) path += "." + std::to_string(age);
+    return path;
+}
+
+void PreferenceStore::MakeRoomForDamagedCopy() {
+    // Newest first: prefs.dat.damaged, then .damaged.1, .damaged.2; the oldest goes.
+    fs.Remove(DamagedCopyPath(DamagedCopies - 1));
+    for (int age = DamagedCopies - 1; age > 0; --age) fs.Rename(DamagedCopyPath(age - 1), DamagedCopyPath(age));
+}
+
 void PreferenceStore::KeepDamagedCopy(std::string_view bytes, std::string& note) {
+    const std::string copyPath = DamagedCopyPath(0);
+    // The same damage found again (a launch before the clean file was written) is kept once,
+    // so that it does not push out older copies.
+    std::string newest;
+    if (fs.ReadAll(copyPath, newest, MaxFileBytes) == 0 && newest == bytes) {
+        note += "; a copy of the damaged file is kept as " + copyPath;
+        return;
+    }
+    MakeRoomForDamagedCopy();
     const char* step = nullptr;
-    std::string copyPath = filePath + std::string(DamagedSuffix);
-    if (WriteReplacing(copyPath, bytes, {}, step) == 0) note = "; a copy of the damaged file was kept as " + copyPath;
+    if (WriteReplacing(copyPath, bytes, {}, step) == 0) note += "; a copy of the damaged file was kept as " + copyPath;
 }
 
 void PreferenceStore::MoveUnreadableAside(std::string& note) {
-    std::string asidePath = filePath + std::string(DamagedSuffix);
+    MakeRoomForDamagedCopy();
+    const std::string asidePath = DamagedCopyPath(0);
     if (fs.Rename(filePath, asidePath) == 0) note = "; the file was moved to " + asidePath;
 }
 

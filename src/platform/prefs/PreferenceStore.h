@@ -32,6 +32,8 @@ public:
     static constexpr std::string_view FileName = "prefs.dat";
     // The store is a handful of values; anything far larger is not a file we wrote.
     static constexpr std::size_t MaxFileBytes = 16u << 20;
+    // Damaged files kept for a look: "prefs.dat.damaged" (the newest), ".damaged.1", ".damaged.2".
+    static constexpr int DamagedCopies = 3;
 
     explicit PreferenceStore(FileSystem& fileSystem);
     PreferenceStore(); // uses the POSIX file system
@@ -41,8 +43,11 @@ public:
     // Binds the store to `folder` (which must exist; the game passes its per-user data folder)
     // and replaces the in-memory values with the file's. Removes a temporary file left by an
     // interrupted save. A damaged file keeps what verifies, logs one line naming the file,
-    // keeps a copy of it as "prefs.dat.damaged" and marks the store changed so the next save
-    // writes a clean file. An unreadable file is moved aside to the same name.
+    // keeps a copy of it as "prefs.dat.damaged" (the copies before move to ".damaged.1" and
+    // ".damaged.2") and marks the store changed so the next save writes a clean file. A file
+    // with junk past MaxFileBytes is read up to there like a damaged one. A read that fails for
+    // a passing reason is retried after short waits; a file that still cannot be read is moved
+    // aside to "prefs.dat.damaged" the same way.
     LoadResult Open(std::string_view folder);
     bool IsOpen() const { return !filePath.empty(); }
     const std::string& FilePath() const { return filePath; }
@@ -63,10 +68,10 @@ public:
     // Writes the store now. Returns false (and logs one warning per run of failures) when the
     // store is not open or any step failed; the old file is then untouched and the changes
     // stay pending. Never throws.
-    bool Save();
+    [[nodiscard]] bool Save();
     // Saves only when something changed since the last successful save; true when nothing is
     // pending afterwards.
-    bool SaveIfChanged();
+    [[nodiscard]] bool SaveIfChanged();
     bool HasUnsavedChanges() const { return dirty; }
 
 private:
@@ -75,6 +80,8 @@ private:
     int WriteReplacing(const std::string& target, std::string_view first, std::string_view second,
                        const char*& failedStep);
     void ReportSaveFailure(std::string_view reason);
+    std::string DamagedCopyPath(int age) const;
+    void MakeRoomForDamagedCopy();
     void KeepDamagedCopy(std::string_view bytes, std::string& note);
     void MoveUnreadableAside(std::string& note);
 

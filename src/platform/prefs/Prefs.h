@@ -47,8 +47,8 @@ public:
     static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
     static void DeleteAll() { Current().DeleteAll(); }
     // Writes now (e.g. right after the player finished a level); see PreferenceStore::Save.
-    static bool Save() { return Current().Save(); }
-    static bool SaveIfChanged() { return Current().SaveIfChanged(); }
+    [[nodiscard]] static bool Save() { return Current().Save(); }
+    [[nodiscard]] static bool SaveIfChanged() { return Current().SaveIfChanged(); }
 };
 
 } // namespace prefs

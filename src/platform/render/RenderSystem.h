@@ -70,7 +70,7 @@ public:
     // One pixel of the last frame, packed like art::Image (0xAABBGGRR); 0 outside.
     uint32_t ReadPixel(int x, int y) const;
     // Writes the last frame as a PNG; false (and a log line naming the path) on failure.
-    bool SavePng(const std::string& path) const;
+    [[nodiscard]] bool SavePng(const std::string& path) const;
 
     // Frees every cached texture (pictures are uploaded again on next use).
     void ClearTextureCache();

@@ -1,9 +1,12 @@
 #include "levels/LevelLoader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -40,21 +43,68 @@ void Error(LevelLoader::Result& result, const std::string& message) {
     result.errors.push_back(message);
 }
 
+std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// What kind of thing a directory entry is when it is not a regular file.
+std::string NotAFile(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const fs::file_status status = entry.status(ec);
+    if (fs::is_directory(status)) return "is a folder, not a level file";
+    if (entry.is_symlink(ec) && !fs::exists(status)) return "is a link to nothing (its target is missing)";
+    if (ec && !fs::exists(status)) return "cannot be examined (" + ec.message() + ")";
+    return "is not a regular file (a pipe, device or socket); only regular files are read";
+}
+
+// Reads a whole level file, or says why not. Only regular files are read, and the open does not
+// wait: a pipe put in the file's place must not hang start-up.
+bool ReadLevelFile(const std::string& path, std::string& text, std::string& fault) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        fault = "cannot be read (" + ErrorText(errno) + ")";
+        return false;
+    }
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0) fault = "cannot be read (" + ErrorText(errno) + ")";
+    else if (!S_ISREG(info.st_mode)) fault = "is not a regular file; only regular files are read";
+    else if (static_cast<unsigned long long>(info.st_size) > LevelLoader::kMaxFileBytes)
+        fault = "is " + std::to_string(info.st_size) + " bytes; a level file has at most " +
+                std::to_string(LevelLoader::kMaxFileBytes);
+    else ok = true;
+    text.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            fault = "cannot be read (" + ErrorText(errno) + ")";
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (text.size() + size_t(got) > LevelLoader::kMaxFileBytes) {
+            // Grew while it was read.
+            fault = "is more than " + std::to_string(LevelLoader::kMaxFileBytes) + " bytes; a level file has at most that";
+            ok = false;
+        } else {
+            text.append(buffer, size_t(got));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 core::GameObject* Load(const std::string& path, const std::string& name, std::optional<LevelType> type,
                        core::World& world, core::GameObject* parent, LevelLoader::Result& result,
                        ItemPictures& pictures) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Error(result, name + ": cannot be read (missing or not permitted)");
+    std::string text, fault;
+    if (!ReadLevelFile(path, text, fault)) {
+        Error(result, name + ": " + fault);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        Error(result, name + ": cannot be read");
-        return nullptr;
-    }
-    LevelParser::Result parsed = LevelParser::Parse(text.str(), name, type);
+    LevelParser::Result parsed = LevelParser::Parse(text, name, type);
     for (const std::string& w : parsed.warnings) {
         core::Log::Warning("Level file " + w);
         result.warnings.push_back(w);
@@ -85,9 +135,14 @@ void LoadKind(const fs::path& folder, const std::string& folderName, const char*
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-        else if (entry.path().filename().string()[0] != '.') {
+        std::error_code statusError;
+        const bool regular = entry.is_regular_file(statusError);
+        if (entry.path().extension() == ".json") {
+            // Named as a level but not one: said, like a broken file, so that the levels after
+            // it are not renumbered in silence.
+            if (regular) files.push_back(entry.path());
+            else Error(result, dirName + "/" + entry.path().filename().string() + ": " + NotAFile(entry));
+        } else if (regular && entry.path().filename().string()[0] != '.') {
             const std::string w = dirName + "/" + entry.path().filename().string() + ": not a .json file (ignored)";
             core::Log::Warning("Level file " + w);
             result.warnings.push_back(w);

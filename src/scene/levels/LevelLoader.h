@@ -20,10 +20,15 @@ class World;
 //   <folder>/bonus/*.json     bonus levels, in unlock order
 //
 // Each good file becomes an inactive template (see LevelBuilder) under `parent`. A file with a
-// fault is skipped with one message naming it and the fault; the others still load. Every
-// message also goes to the debug log.
+// fault is skipped with one message naming it and the fault; the others still load, and the play
+// order is that of the levels that loaded. An entry named *.json that is no regular file (a
+// folder, a broken link, a pipe) is a fault like any other. Every message also goes to the
+// debug log.
 class LevelLoader {
 public:
+    // A level is a few kilobytes; far larger files are not levels and are not read.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
     struct Result {
         std::vector<core::Ref<core::GameObject>> levels;      // regular templates
         std::vector<core::Ref<core::GameObject>> bonusLevels; // bonus templates

@@ -18,8 +18,58 @@ using nlohmann::json;
 
 // Coordinates, sizes and angles beyond this are typing mistakes, not levels.
 constexpr double kMaxMagnitude = 1000.0;
+// A level nests a handful of lists and objects; thousands of levels deep only exhaust the stack.
+constexpr int kMaxDepth = 64;
+// The most of a bad value a message quotes: enough to find it in the file, never the whole file.
+constexpr size_t kMaxQuoted = 60;
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Cut at a character boundary, so that an excerpt of UTF-8 text stays UTF-8.
+std::string Shortened(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80) --limit;
+    text.resize(limit);
+    return text + "...";
+}
+
+std::string Quote(std::string_view s) {
+    return "\"" + Shortened(std::string(s.substr(0, std::min(s.size(), kMaxQuoted + 1))), kMaxQuoted) + "\"";
+}
+
+// Compact JSON of a value, as dump() writes it, cut off once the excerpt is long enough. The
+// value's depth is bounded by the parse, so the recursion is too.
+void AppendExcerpt(const json& j, std::string& out) {
+    if (out.size() > kMaxQuoted) return;
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        out += json(Shortened(s.substr(0, std::min(s.size(), kMaxQuoted + 1)), kMaxQuoted))
+                   .dump(-1, ' ', false, json::error_handler_t::replace);
+    } else if (j.is_array()) {
+        out += '[';
+        for (size_t i = 0; i < j.size() && out.size() <= kMaxQuoted; ++i) {
+            if (i) out += ',';
+            AppendExcerpt(j[i], out);
+        }
+        out += ']';
+    } else if (j.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= kMaxQuoted; ++it, first = false) {
+            if (!first) out += ',';
+            AppendExcerpt(json(it.key()), out);
+            out += ':';
+            AppendExcerpt(it.value(), out);
+        }
+        out += '}';
+    } else {
+        out += j.dump();
+    }
+}
+
+std::string Excerpt(const json& j) {
+    std::string out;
+    AppendExcerpt(j, out);
+    return Shortened(std::move(out), kMaxQuoted);
+}
 
 std::string TypeName(const json& j) {
     switch (j.type()) {
@@ -30,6 +80,36 @@ std::string TypeName(const json& j) {
     case json::value_t::object: return "an object";
     default: return "a number";
     }
+}
+
+// The line of the first list or object opened deeper than kMaxDepth, or 0. Checked before the
+// parse so that a file nested a hundred thousand deep costs no more than its reading, and no
+// code after it (messages, copies) ever walks a deep value. Strings and comments are skipped as
+// the parser skips them.
+size_t DeepLine(std::string_view text) {
+    int depth = 0;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n') ++line;
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i)
+                if (text[i] == '\\') ++i;
+            if (i < text.size() && text[i] == '\n') ++line;
+        } else if (c == '/' && next == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '/' && next == '*') {
+            for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return line;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return 0;
 }
 
 std::string KindList() {
@@ -103,11 +183,11 @@ public:
         }
         const double v = j.get<double>();
         if (!std::isfinite(v) || v != std::floor(v)) {
-            Fail(where + " must be a whole number, not " + j.dump());
+            Fail(where + " must be a whole number, not " + Excerpt(j));
             return false;
         }
         if (v < min || v > max) {
-            Fail(where + " is " + j.dump() + "; it must be from " + std::to_string(min) + " to " + std::to_string(max));
+            Fail(where + " is " + Excerpt(j) + "; it must be from " + std::to_string(min) + " to " + std::to_string(max));
             return false;
         }
         out = int(v);
@@ -133,7 +213,7 @@ public:
     bool Point(const json& j, const std::string& where, geom::Vec2& out) {
         if (failed) return false;
         if (!j.is_array() || j.size() != 2) {
-            Fail(where + " must be a point [x, y], not " + j.dump());
+            Fail(where + " must be a point [x, y], not " + Excerpt(j));
             return false;
         }
         return Number(j[0], where + " x", out.x) && Number(j[1], where + " y", out.y);
@@ -152,7 +232,7 @@ public:
                 return false;
             }
         } else {
-            Fail(where + " must be a number or [x, y], not " + j.dump());
+            Fail(where + " must be a number or [x, y], not " + Excerpt(j));
             return false;
         }
         out = {sx, sy};
@@ -180,7 +260,7 @@ public:
             out = {c[0], c[1], c[2], c[3]};
             return true;
         }
-        Fail(where + " must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b] / [r, g, b, a] from 0 to 1, not " + j.dump());
+        Fail(where + " must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b] / [r, g, b, a] from 0 to 1, not " + Excerpt(j));
         return false;
     }
 
@@ -188,6 +268,11 @@ public:
         if (failed) return false;
         if (!j.is_array()) {
             Fail(where + " must be a list of points [[x, y], ...], not " + TypeName(j));
+            return false;
+        }
+        if (j.size() > size_t(LevelParser::kMaxOutlinePoints)) {
+            Fail(where + " has " + std::to_string(j.size()) + " points; an outline has at most " +
+                 std::to_string(LevelParser::kMaxOutlinePoints));
             return false;
         }
         out.clear();
@@ -508,7 +593,7 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
         const json& t = j["itemType"];
         if (t == "regular") item.itemType = ItemType::REGULAR;
         else if (t == "bonus") item.itemType = ItemType::BONUS;
-        else r.Fail(where + " \"itemType\" must be \"regular\" or \"bonus\", not " + t.dump());
+        else r.Fail(where + " \"itemType\" must be \"regular\" or \"bonus\", not " + Excerpt(t));
     }
     if (j.contains("bonusPictures")) ReadBonusPictures(r, j["bonusPictures"], where + " \"bonusPictures\"", item);
     r.OptionalNumber(j, "density", where, item.density, 0.05, 50);
@@ -540,7 +625,7 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
                      LevelParser::kItemMaxY, "items"))
         return;
     for (const Placed& p : placed)
-        if (PolygonChecks::OutlinesOverlap(world, p.world, 0.01f)) {
+        if (PolygonChecks::SharedArea(world, p.world) > LevelParser::kOverlapArea) {
             r.Fail(where + " overlaps " + p.label + "; items must start clear of each other and of the scenery");
             return;
         }
@@ -557,7 +642,7 @@ void ReadSolution(Reader& r, const json& j, LevelData& level) {
     for (size_t i = 0; i < j.size() && !r.failed; ++i) {
         const std::string where = "solution stroke " + std::to_string(i + 1);
         if (!j[i].is_array() || j[i].size() != 4) {
-            r.Fail(where + " must be [x1, y1, x2, y2], not " + j[i].dump());
+            r.Fail(where + " must be [x1, y1, x2, y2], not " + Excerpt(j[i]));
             return;
         }
         float v[4];
@@ -576,13 +661,19 @@ LevelParser::Result LevelParser::Parse(std::string_view text, const std::string&
     Result result;
     Reader r(name, result.warnings);
     json doc;
+    if (const size_t line = DeepLine(text)) {
+        r.Fail("lists and objects nest more than " + std::to_string(kMaxDepth) + " deep (at line " + std::to_string(line) +
+               "); a level needs only a few");
+        result.error = r.error;
+        return result;
+    }
     try {
         // Comments are allowed: designers leave notes next to the numbers they tuned.
         doc = json::parse(text, nullptr, true, true);
     } catch (const json::exception& e) { // syntax errors and numbers out of range
         std::string what = e.what();
         if (const size_t pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-        r.Fail("not valid JSON (" + what + "); numbers must be finite, without NaN or infinity");
+        r.Fail("not valid JSON (" + Shortened(what, 3 * kMaxQuoted) + "); numbers must be finite, without NaN or infinity");
         result.error = r.error;
         return result;
     }
@@ -599,9 +690,9 @@ LevelParser::Result LevelParser::Parse(std::string_view text, const std::string&
             std::optional<LevelType> own;
             if (t == "regular") own = LevelType::REGULAR;
             else if (t == "bonus") own = LevelType::BONUS;
-            else r.Fail("\"type\" must be \"regular\" or \"bonus\", not " + t.dump());
+            else r.Fail("\"type\" must be \"regular\" or \"bonus\", not " + Excerpt(t));
             if (own && folderType && *own != *folderType)
-                r.Fail("\"type\" is " + t.dump() + " but the file is in the " +
+                r.Fail("\"type\" is " + Excerpt(t) + " but the file is in the " +
                        (*folderType == LevelType::BONUS ? "bonus" : "regular") + " folder");
             if (own) type = own;
         }

@@ -25,8 +25,14 @@ public:
     static constexpr float kItemMinX = -2.5f, kItemMaxX = 2.5f, kItemMinY = -2.0f, kItemMaxY = 4.0f;
     // Scenery may reach a little further (walls at the sides, pedestal feet below the items).
     static constexpr float kSceneryMinX = -2.8f, kSceneryMaxX = 2.8f, kSceneryMinY = -2.5f, kSceneryMaxY = 4.8f;
+    // Area two items, or an item and scenery, may share at the start without it counting as an
+    // overlap: the rounding of outlines placed edge to edge, far less than physics pushes apart.
+    static constexpr double kOverlapArea = 1e-4;
     // Gap left under a dropped item so that it starts just clear of what it rests on.
     static constexpr float kDropClearance = 0.002f;
+    // Points of one outline or hole. Far more than any drawn shape needs; the checks on an
+    // outline grow with the square of its points, so this keeps start-up quick.
+    static constexpr int kMaxOutlinePoints = 1024;
     // The moves a bonus level plays with (its moves are unlimited in practice).
     static constexpr int kBonusMoves = 9999;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -44,12 +45,6 @@ double SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double RingDistance(const Ring& ring, Vec2 p) {
-    double best = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < ring.size(); ++i) best = std::min(best, SegmentDistance(p, ring[i], ring[(i + 1) % ring.size()]));
-    return best;
-}
-
 template <class F>
 void ForEachEdge(const geom::Polygon& poly, F&& f) {
     auto ring = [&](const Ring& r) {
@@ -76,6 +71,63 @@ bool EdgeHeightAt(Vec2 a, Vec2 b, float x, float& y) {
     const float t = (x - a.x) / (b.x - a.x);
     y = a.y + (b.y - a.y) * t;
     return true;
+}
+
+// Is p inside the polygon's area (inside the outer ring, outside every hole)?
+bool InsideArea(const geom::Polygon& poly, Vec2 p) {
+    if (!geom::PointInRing(poly.outer, p)) return false;
+    for (const Ring& h : poly.holes)
+        if (geom::PointInRing(h, p)) return false;
+    return true;
+}
+
+// Points closer than this count as on a line: float outlines placed edge to edge land a few
+// ulps apart.
+constexpr double kOnLine = 1e-5;
+
+// Twice the signed area contributed by the pieces of `poly`'s edges inside `other` (both
+// oriented: outer rings counter-clockwise, holes clockwise). Each edge is cut where the other's
+// edges cross or touch it; a piece running along an edge of `other` counts when
+// `keepSharedSameWay` and the two edges point the same way.
+double BoundaryInside(const geom::Polygon& poly, const geom::Polygon& other, bool keepSharedSameWay) {
+    std::vector<double> cuts;
+    double sum = 0;
+    ForEachEdge(poly, [&](Vec2 p, Vec2 q) {
+        const double ex = double(q.x) - p.x, ey = double(q.y) - p.y, len2 = ex * ex + ey * ey;
+        if (len2 == 0) return;
+        cuts.assign({0.0, 1.0});
+        auto project = [&](Vec2 r) {
+            const double t = ((double(r.x) - p.x) * ex + (double(r.y) - p.y) * ey) / len2;
+            if (t > 0 && t < 1 && SegmentDistance(r, p, q) < kOnLine) cuts.push_back(t);
+        };
+        ForEachEdge(other, [&](Vec2 r, Vec2 s) {
+            project(r);
+            project(s);
+            if (SegmentsCross(p, q, r, s)) {
+                // Solve p + t (q - p) = r + u (s - r) for t.
+                const double fx = double(s.x) - r.x, fy = double(s.y) - r.y;
+                const double denominator = ex * fy - ey * fx;
+                if (denominator != 0) cuts.push_back(((double(r.x) - p.x) * fy - (double(r.y) - p.y) * fx) / denominator);
+            }
+        });
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double t0 = cuts[k], t1 = cuts[k + 1];
+            if (t1 - t0 < 1e-9) continue;
+            const double mx = p.x + ex * (t0 + t1) / 2, my = p.y + ey * (t0 + t1) / 2;
+            const Vec2 mid{float(mx), float(my)};
+            bool onEdge = false, sameWay = false;
+            ForEachEdge(other, [&](Vec2 r, Vec2 s) {
+                if (onEdge || SegmentDistance(mid, r, s) >= kOnLine) return;
+                onEdge = true;
+                sameWay = ex * (double(s.x) - r.x) + ey * (double(s.y) - r.y) > 0;
+            });
+            if (onEdge ? !(keepSharedSameWay && sameWay) : !InsideArea(other, mid)) continue;
+            const double ax = p.x + ex * t0, ay = p.y + ey * t0, bx = p.x + ex * t1, by = p.y + ey * t1;
+            sum += ax * by - bx * ay;
+        }
+    });
+    return sum;
 }
 
 } // namespace
@@ -130,28 +182,17 @@ bool PolygonChecks::RingsOverlap(const Ring& a, const Ring& b) {
     return (!a.empty() && geom::PointInRing(b, a[0])) || (!b.empty() && geom::PointInRing(a, b[0]));
 }
 
-bool PolygonChecks::DeepInside(const geom::Polygon& poly, Vec2 p, float tolerance) {
-    if (!geom::PointInRing(poly.outer, p) || RingDistance(poly.outer, p) <= tolerance) return false;
-    for (const Ring& h : poly.holes)
-        if (geom::PointInRing(h, p) || RingDistance(h, p) <= tolerance) return false;
-    return true;
-}
-
-bool PolygonChecks::OutlinesOverlap(const geom::Polygon& a, const geom::Polygon& b, float tolerance) {
-    bool overlap = false;
-    ForEachPoint(a, [&](Vec2 p) { overlap = overlap || DeepInside(b, p, tolerance); });
-    ForEachPoint(b, [&](Vec2 p) { overlap = overlap || DeepInside(a, p, tolerance); });
-    if (overlap) return true;
-    // Edges crossing without any point inside (two bars laid across each other). A crossing
-    // right at a touching contact is tolerated: the crossing must sit deep inside both.
-    ForEachEdge(a, [&](Vec2 p, Vec2 q) {
-        ForEachEdge(b, [&](Vec2 r, Vec2 s) {
-            if (overlap || !SegmentsCross(p, q, r, s)) return;
-            const Vec2 mid = (p + q) * 0.5f;
-            overlap = DeepInside(b, mid, tolerance) || DeepInside(a, (r + s) * 0.5f, tolerance);
-        });
-    });
-    return overlap;
+double PolygonChecks::SharedArea(const geom::Polygon& a, const geom::Polygon& b) {
+    Vec2 loA, hiA, loB, hiB;
+    Bounds(a.outer, loA, hiA);
+    Bounds(b.outer, loB, hiB);
+    if (hiA.x <= loB.x || hiB.x <= loA.x || hiA.y <= loB.y || hiB.y <= loA.y) return 0;
+    const geom::Polygon pa = geom::Oriented(a), pb = geom::Oriented(b);
+    // The shoelace sum over the boundary of the common part: the pieces of each outline's
+    // edges that lie inside the other. Where the two boundaries run along each other, the piece
+    // belongs to the common part only when both have their area on the same side of it, and is
+    // counted once (from `a`).
+    return std::max(BoundaryInside(pa, pb, true) + BoundaryInside(pb, pa, false), 0.0) / 2;
 }
 
 float PolygonChecks::DropDistance(const geom::Polygon& moving, const geom::Polygon& obstacle) {

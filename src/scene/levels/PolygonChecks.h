@@ -14,15 +14,12 @@ public:
     static bool RingInside(const geom::Ring& inner, const geom::Ring& outer);
     // The two rings share area (an edge crossing, or one inside the other).
     static bool RingsOverlap(const geom::Ring& a, const geom::Ring& b);
-    // Two outlines (holes considered) overlap by more than `tolerance`: a point of one lies
-    // deeper than `tolerance` inside the other's area, or their edges cross.
-    static bool OutlinesOverlap(const geom::Polygon& a, const geom::Polygon& b, float tolerance);
+    // The area the two outlines (holes considered) have in common; outlines that only touch,
+    // along an edge or at a point, share none.
+    static double SharedArea(const geom::Polygon& a, const geom::Polygon& b);
     // How far `moving` can go straight down before it touches `obstacle`; a negative value means
     // nothing of the obstacle lies below it.
     static float DropDistance(const geom::Polygon& moving, const geom::Polygon& obstacle);
-    // Point inside the outline's area (inside the outer ring, outside every hole), at a depth of
-    // more than `tolerance` from every edge.
-    static bool DeepInside(const geom::Polygon& poly, geom::Vec2 p, float tolerance);
     // Bounds of the outer ring.
     static void Bounds(const geom::Ring& ring, geom::Vec2& min, geom::Vec2& max);
 };
