@@ -1,4 +1,4 @@
-# Lays out the site around the linked game (run by the slicegame target after each link):
+# Lays out the site around the linked game (the web_site target runs it on every build):
 #   cmake -DSOURCE=web/site -DSITE=<build>/site -DICONS=<folder or empty> -P MakeSite.cmake
 # Copies the page, its script and the manifest, the icons, and writes the service worker with
 # the list of every file and a version made from their contents, so that a new build replaces

@@ -34,7 +34,12 @@ var Module = (function () {
     gameEvents: [],
     frameStats: stats,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // The game's log: its errors and warnings as the console's, the rest as plain lines.
+    printErr: function (text) {
+      if (/^error: /.test(text)) console.error(text);
+      else if (/^warning: /.test(text)) console.warn(text);
+      else console.log(text);
+    },
     setStatus: function (text) { status.textContent = text; status.style.display = text ? 'block' : 'none'; },
     onGameOver: function () { module.setStatus('The game has ended. Reload the page to play again.'); },
     onAbort: function (what) { status.textContent = 'The game stopped: ' + what; status.style.display = 'block'; },
@@ -68,5 +73,6 @@ var Module = (function () {
       navigator.serviceWorker.register('sw.js').catch(function (err) { console.warn('offline play unavailable: ' + err); });
     });
   }
-  return module;
+  // Settings a page (or a test) gave before this script stay: emscripten's own Module options.
+  return Object.assign(module, window.Module || {});
 })();

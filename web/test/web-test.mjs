@@ -308,6 +308,25 @@ describe('saves', () => {
   });
 });
 
+describe('broken level files', () => {
+  test('a broken level file is reported by name and skipped, and the game plays on', () => WithBrowser(async browser => {
+    const page = await B.OpenGame(browser, url, B.Phone, { beforeLoad: () => {
+      // After the site's files are in place and before the game reads them.
+      window.Module = { onRuntimeInitialized() { Module.FS.writeFile('/assets/levels/regular/02.json', '{ "title": "Half a file", "moves": '); } };
+    } });
+    await B.WaitGame(page, 1.5);
+    const log = page.log.join('\n');
+    assert.match(log, /regular\/02\.json/, 'the message names the file');
+    assert.match(log, /Loaded 19 regular and 4 bonus levels/);
+    const { top, bottom } = await ItemOnPage(page);
+    await B.Stroke(page, top, bottom);
+    await B.WaitEvent(page, e => e.ev === 'cut' && e.source === 'stroke');
+    // The one error on the console is the file's, as the desktop's log has it.
+    assert.equal(page.consoleErrors.length, 1, page.consoleErrors.join('\n'));
+    assert.match(page.consoleErrors[0], /^error: Level file levels\/regular\/02\.json: not valid JSON \(parse error at line 1/);
+  }));
+});
+
 describe('installable', () => {
   test('the manifest asks for portrait and full screen, with the icons it names', async () => {
     const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
