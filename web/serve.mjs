@@ -15,7 +15,9 @@ const types = {
 export function Serve(folder, listenPort = 0) {
   const base = resolve(folder);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    let path;
+    try { path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname); } catch { path = null; }
+    if (path === null) { response.writeHead(400).end(); return; }
     // Only files below the folder: ".." and absolute tricks end outside it and are refused.
     let file = normalize(join(base, path));
     if (file !== base && !file.startsWith(base + sep)) { response.writeHead(403).end(); return; }
