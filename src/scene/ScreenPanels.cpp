@@ -94,7 +94,8 @@ void ScreenPanels::BuildSettings(UiBuilder& ui, GameObject* panel, const VelaApp
     GameObject* card = ui.Card(panel, "Settings", {0, 470}, {440, 520});
     auto row = [&](const std::string& name, const char* icon, const std::string& label, float y, const std::string& action,
                    std::function<void()> run) {
-        core::Button* b = ui.MakeButton(name, card, "button/blue", {0.5f, 0}, {-110, y}, {100, 92}, action, std::move(run));
+        core::Button* b = UiBuilder::Repeatable(
+            ui.MakeButton(name, card, "button/blue", {0.5f, 0}, {-110, y}, {100, 92}, action, std::move(run)));
         core::Image* glyph = ui.Picture("Icon", b->gameObject(), icon, {0.5f, 0.5f}, {0, -4}, {64, 64});
         ui.Label(name + "Label", card, label, 32, {0.5f, 0}, {70, y - 4}, {240, 50}, kPanelText)->alignment =
             core::Text::Anchor::MiddleLeft;
@@ -104,8 +105,9 @@ void ScreenPanels::BuildSettings(UiBuilder& ui, GameObject* panel, const VelaApp
                                On(ref, &Screen_Settings::Button_SoundClicked));
     screen->button_vibration = row("VibrationButton", "icon/vibration_on", "Vibration", 230, "Button_VibrationClicked",
                                    On(ref, &Screen_Settings::Button_VibrationClicked));
-    ui.MakeButton("PrivacyButton", card, "button/green", {0.5f, 0}, {0, 345}, {320, 84}, "Button_PrivacyClicked",
-                  On(ref, &Screen_Settings::Button_PrivacyClicked), "icon/privacy", "Privacy", 28);
+    UiBuilder::Repeatable(ui.MakeButton("PrivacyButton", card, "button/green", {0.5f, 0}, {0, 345}, {320, 84},
+                                        "Button_PrivacyClicked", On(ref, &Screen_Settings::Button_PrivacyClicked),
+                                        "icon/privacy", "Privacy", 28));
     ui.MakeButton("RestartLevelButton", card, "button/yellow", {0.5f, 0}, {0, 445}, {320, 84}, "Button_RestartClicked",
                   OnGame(&GameManager::Button_RestartClicked), "icon/restart", "Restart", 28);
     ui.MakeButton("SettingsCloseButton", card, "button/red", {1, 0}, {-22, 18}, {72, 72}, "GUIManager.Back", Back,
@@ -172,12 +174,14 @@ void ScreenPanels::BuildLevelComplete(UiBuilder& ui, GameObject* panel) {
 }
 
 void ScreenPanels::BuildOutOfMoves(UiBuilder& ui, GameObject* panel) {
-    core::Ref<Screen_OutOfMoves> ref(panel->AddComponent<Screen_OutOfMoves>());
+    auto* screen = panel->AddComponent<Screen_OutOfMoves>();
+    core::Ref<Screen_OutOfMoves> ref(screen);
     ui.Dim(panel);
-    GameObject* card = ui.Card(panel, "Out of moves!", {0, 470}, {450, 440});
-    ui.Label("OfferText", card, "Watch a short video and get 5 more moves to finish the level.", 28, {0.5f, 0}, {0, 150},
-             {370, 130}, kPanelText)
-        ->wrap = true;
+    GameObject* card = ui.Card(panel, Screen_OutOfMoves::kTitle, {0, 470}, {450, 440});
+    screen->text_title = card->FindChild("Title")->GetComponent<core::Text>();
+    core::Text* offer = ui.Label("OfferText", card, Screen_OutOfMoves::kOffer, 28, {0.5f, 0}, {0, 150}, {370, 130}, kPanelText);
+    offer->wrap = true;
+    screen->text_offer = offer;
     ui.MakeButton("WatchVideoContinueButton", card, "button/green", {0.5f, 0}, {0, 285}, {310, 96},
                   "Button_WatchVideoToContinueClicked", On(ref, &Screen_OutOfMoves::Button_WatchVideoToContinueClicked),
                   "icon/video", "+5 Moves");
@@ -222,9 +226,9 @@ void ScreenPanels::BuildRating(UiBuilder& ui, GameObject* panel, const VelaAppSe
         core::Image* star = ui.Picture("RateStar" + std::to_string(i), card, "star/empty", {0.5f, 0},
                                        {float(i - 3) * 76, 220}, {70, 70});
         screen->stars.emplace_back(star);
-        ui.Bind(star->gameObject(), "Button_StarClicked(" + std::to_string(i) + ")", [ref, i] {
+        UiBuilder::Repeatable(ui.Bind(star->gameObject(), "Button_StarClicked(" + std::to_string(i) + ")", [ref, i] {
             if (Screen_RatingPopUp* r = ref.Get()) r->Button_StarClicked(i);
-        });
+        }));
     }
     ui.MakeButton("SubmitButton", card, "button/green", {0.5f, 0}, {0, 318}, {220, 84}, "Button_SubmitClicked",
                   On(ref, &Screen_RatingPopUp::Button_SubmitClicked), nullptr, "Submit");

@@ -97,10 +97,19 @@ core::Button* UiBuilder::TextButton(const std::string& name, GameObject* parent,
 
 core::Button* UiBuilder::Bind(GameObject* o, const std::string& action, std::function<void()> run) {
     o->AddComponent<ButtonAction>(action);
-    return o->AddComponent<core::Button>([run = std::move(run)] {
+    auto* button = o->AddComponent<core::Button>([run = std::move(run)] {
         PlayClick();
         if (run) run();
     });
+    // Most controls lead somewhere (a video, a level, a screen): one tap, one action. Switches
+    // and choices that stay on their screen take every tap (Repeatable).
+    button->oncePerShow = true;
+    return button;
+}
+
+core::Button* UiBuilder::Repeatable(core::Button* button) {
+    button->oncePerShow = false;
+    return button;
 }
 
 GameObject* UiBuilder::Panel(GameObject* canvas, const std::string& name, VelaScreenName screen, bool fullScreen, bool first) {

@@ -57,6 +57,8 @@ public:
     // Makes `o` a button that plays the click and runs `run`; `action` names the operation (the
     // replay tool clicks buttons by it).
     core::Button* Bind(core::GameObject* o, const std::string& action, std::function<void()> run);
+    // A control that stays on its screen (a switch, a rating star) and takes every tap.
+    static core::Button* Repeatable(core::Button* button);
 
     // A screen panel under the canvas.
     core::GameObject* Panel(core::GameObject* canvas, const std::string& name, VelaScreenName screen, bool fullScreen,

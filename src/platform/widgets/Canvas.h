@@ -37,6 +37,7 @@ public:
     bool OnTouchBegan(Vec2 screen) override;
     void OnTouchMoved(Vec2 screen) override;
     void OnTouchEnded(Vec2 screen) override;
+    void OnTouchCancelled() override { Release(); }
 
     void OnEnable() override;
     void OnDisable() override;
