@@ -61,6 +61,16 @@ void PlayField::Build(core::World& w) {
     background->gameObject()->SetPosition({0, GameScene::kCameraY, 0});
     background->sortingLayer = core::SortingLayer::Background;
     background->orderInLayer = -100;
+    // A phone's taller screen shows the field past its top and bottom (Viewport::Extend): the
+    // background goes on there mirrored, so its pattern and gradient meet it without a seam.
+    for (float side : {-1.0f, 1.0f}) {
+        auto* mirror = w.CreateObject("BackgroundMirror", field)->AddComponent<core::SpriteRenderer>(Pic("bg/playfield"));
+        mirror->size = background->size;
+        mirror->flipY = true;
+        mirror->gameObject()->SetPosition({0, GameScene::kCameraY + side * (GameScene::kCameraSize * 2 + 0.1f), 0});
+        mirror->sortingLayer = core::SortingLayer::Background;
+        mirror->orderInLayer = -100;
+    }
 
     // Side walls just outside the view, high enough that nothing is thrown over them.
     for (float side : {-1.0f, 1.0f}) {
