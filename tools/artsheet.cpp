@@ -1,9 +1,10 @@
 // Writes the generated art out for people to look at:
 //   artsheet [--sheet FILE.png] [--mock FILE.png] [--wav DIR] [--kinds FILE.png]
-//            [--detail FILE.png --name PICTURE...]
+//            [--scenery FILE.png] [--detail FILE.png --name PICTURE...]
 // The sheet shows every picture of the library on mid-grey and on a checker board, labelled
 // with its name; the mock composes a play field and a level-complete screen from them; the
-// kinds picture shows every item kind whole and cut at play size.
+// kinds picture shows every item kind whole and cut at play size; the scenery picture every
+// scenery kind painted for a few outlines, at play size and enlarged.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -19,6 +20,8 @@
 #include "art/ItemArt.h"
 #include "art/ItemBaker.h"
 #include "art/PictureLibrary.h"
+#include "art/SceneryArt.h"
+#include "art/SceneryBaker.h"
 #include "art/SoundLibrary.h"
 
 using namespace art;
@@ -350,6 +353,49 @@ Image Kinds(PictureLibrary& lib) {
     return c.ToImage();
 }
 
+// Every scenery kind painted for a shelf board, an upright post, a peg and a rounded bar, in
+// its default colours, at play size (left) and at twice that (right).
+Image Scenery(PictureLibrary& lib) {
+    struct Look {
+        const char* kind;
+        Color color, outline;
+    };
+    const Look looks[] = {{"shelf", Hex(0xB88050), Hex(0x5C381E)},  {"pedestal", Hex(0xCCCCD6), Hex(0x616173)},
+                          {"hook", Hex(0x9EA3B3), Hex(0x383A47)},   {"wall", Hex(0x8C99A8), Hex(0x474F5C)},
+                          {"paddle", Hex(0xE66150), Hex(0x6B241A)}, {"rail", Hex(0xEEF4FA), Hex(0x5C78A8)}};
+    auto box = [](float w, float h) {
+        return std::vector<Vec2>{{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    };
+    auto circle = [](float r) {
+        std::vector<Vec2> out;
+        for (int i = 0; i < 48; ++i) out.push_back({r * std::cos(6.2831853f * float(i) / 48), r * std::sin(6.2831853f * float(i) / 48)});
+        return out;
+    };
+    struct Sample {
+        std::vector<Vec2> outline;
+        float x, y;
+    };
+    // Where each sample's centre goes, in world units from the row's top left at play size.
+    const Sample samples[] = {{box(2.0f, 0.25f), 1.1f, 0.4f}, {box(0.3f, 1.3f), 2.5f, 0.8f},
+                              {circle(0.12f), 3.2f, 0.4f},     {box(1.6f, 0.22f), 1.0f, 1.2f}};
+    const float ppu = 90.0f, rowH = 290.0f, zoomX = 340.0f;
+    Canvas c(1300, int(rowH * float(std::size(looks))));
+    Blit(c, *lib.Find("bg/playfield"), 0, 0, 270, 480, 0, 0, float(c.Width()), float(c.Height()));
+    for (size_t k = 0; k < std::size(looks); ++k) {
+        const float y0 = float(k) * rowH;
+        for (int zoom = 1; zoom <= 2; ++zoom) {
+            const float scale = ppu * float(zoom), x0 = zoom == 1 ? 10.0f : zoomX;
+            for (const Sample& s : samples) {
+                BakedItem baked =
+                    SceneryBaker::Bake(lib, looks[k].kind, s.outline, {}, looks[k].color, looks[k].outline, scale);
+                DrawPiece(c, baked, {s.outline, x0 + s.x * scale, y0 + 10.0f + s.y * scale, 0.0f}, scale);
+            }
+        }
+        Text(c, 10, y0 + rowH - 22, std::string(looks[k].kind), 2.0f, Hex(0x2A2060));
+    }
+    return c.ToImage();
+}
+
 // Selected pictures at twice their size, to judge edges and small details.
 Image Detail(PictureLibrary& lib, const std::vector<std::string>& names) {
     const int width = 1600;
@@ -376,7 +422,7 @@ Image Detail(PictureLibrary& lib, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sheetPath = "artsheet.png", mockPath = "artmock.png", wavDir, detailPath, kindsPath;
+    std::string sheetPath = "artsheet.png", mockPath = "artmock.png", wavDir, detailPath, kindsPath, sceneryPath;
     std::vector<std::string> detailNames;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--sheet")) sheetPath = argv[i + 1];
@@ -384,10 +430,11 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--wav")) wavDir = argv[i + 1];
         else if (!std::strcmp(argv[i], "--detail")) detailPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--kinds")) kindsPath = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--scenery")) sceneryPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--name")) detailNames.push_back(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: artsheet [--sheet FILE.png] [--mock FILE.png] [--wav DIR]"
-                                 " [--kinds FILE.png] [--detail FILE.png --name PICTURE...]\n");
+                                 " [--kinds FILE.png] [--scenery FILE.png] [--detail FILE.png --name PICTURE...]\n");
             return 2;
         }
     }
@@ -413,6 +460,10 @@ int main(int argc, char** argv) {
     }
     if (!kindsPath.empty() && !SavePng(Kinds(lib), kindsPath)) {
         std::fprintf(stderr, "artsheet: could not write %s\n", kindsPath.c_str());
+        return 1;
+    }
+    if (!sceneryPath.empty() && !SavePng(Scenery(lib), sceneryPath)) {
+        std::fprintf(stderr, "artsheet: could not write %s\n", sceneryPath.c_str());
         return 1;
     }
     if (!wavDir.empty()) {

@@ -542,6 +542,57 @@ TEST(LevelBuilderLook, PaintedPicturesFollowHolesAndMapOntoTheItem) {
     EXPECT_LT(alphaAt(0.99f, 0.99f), 10) << "outside the outline";
 }
 
+// The mean colour of a scenery picture over its opaque pixels.
+art::Color MeanColour(const art::Image& image) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (uint32_t p : image.pixels)
+        if (art::AlphaOf(p) > 250) r += art::RedOf(p), g += art::GreenOf(p), b += art::BlueOf(p), ++n;
+    return n ? art::Color{float(r / n / 255), float(g / n / 255), float(b / n / 255), 1} : art::Color{};
+}
+
+TEST(LevelBuilderLook, SceneryIsPaintedForItsOutlineInItsOwnColours) {
+    const char* level = R"({ "moves": 1, "requiredStars": 0,
+        "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 2, "height": 0.2 }, "position": [-1, -1] },
+                     { "kind": "shelf", "shape": { "type": "box", "width": 2, "height": 0.2 }, "position": [1.5, -1] },
+                     { "kind": "shelf", "shape": { "type": "box", "width": 2, "height": 0.2 }, "position": [0, -2],
+                       "color": "#3050d0" },
+                     { "kind": "paddle", "shape": { "type": "box", "width": 1.2, "height": 0.16 }, "position": [0, 2], "spin": 90 },
+                     { "kind": "hook", "shape": { "type": "circle", "radius": 0.09 }, "position": [1.5, 3], "rod": true } ],
+        "items": [ { "kind": "orange", "size": 0.6, "position": [-1, 0], "drop": true } ] })";
+    LevelFolder folder;
+    folder.Write("regular/01.json", level);
+    folder.Write("bonus/01.json", kGoodBonus);
+    art::PictureLibrary library;
+    World world;
+    const LevelLoader::Result result = LevelLoader::LoadFolder(folder.Path(), world, nullptr, &library);
+    ASSERT_EQ(result.levels.size(), 1u) << (result.errors.empty() ? "" : result.errors[0]);
+    const std::vector<GameObject*>& scenery = result.levels[0]->FindChild("Scenery")->children();
+    ASSERT_EQ(scenery.size(), 5u);
+    auto renderer = [&](size_t i) { return scenery[i]->GetComponent<PolygonRenderer>(); };
+    for (size_t i = 0; i < scenery.size(); ++i) {
+        SCOPED_TRACE(scenery[i]->name);
+        ASSERT_FALSE(renderer(i)->picture.IsEmpty()) << "every kind is painted, the paddle too";
+        EXPECT_EQ(renderer(i)->color, Color::White()) << "the picture carries the colour";
+    }
+    EXPECT_EQ(renderer(0)->picture.image(), renderer(1)->picture.image()) << "identical shelves share one picture";
+    EXPECT_NE(renderer(0)->picture.image(), renderer(2)->picture.image());
+    const art::Color wood = MeanColour(*renderer(0)->picture.image()), blue = MeanColour(*renderer(2)->picture.image());
+    EXPECT_GT(wood.r, wood.b + 0.2f) << "the shelf's own wood colour";
+    EXPECT_GT(blue.b, blue.r + 0.2f) << "the colour the level asks for";
+    const GameObject* rod = scenery[4]->FindChild("Rod");
+    ASSERT_NE(rod, nullptr);
+    EXPECT_FALSE(rod->GetComponent<PolygonRenderer>()->picture.IsEmpty()) << "the rod is steel like its peg";
+
+    // Without a picture library the scenery is still drawn, flat in its colour.
+    World bare;
+    const LevelLoader::Result flat = LevelLoader::LoadFolder(folder.Path(), bare, nullptr, nullptr);
+    ASSERT_EQ(flat.levels.size(), 1u);
+    const auto* plain = flat.levels[0]->FindChild("Scenery")->children()[2]->GetComponent<PolygonRenderer>();
+    EXPECT_TRUE(plain->picture.IsEmpty());
+    EXPECT_NEAR(plain->color.b, 0xd0 / 255.0f, 1e-3f);
+}
+
 } // namespace
 
 TEST(LevelParserLimits, FilesUpToTheLimitsLoad) {

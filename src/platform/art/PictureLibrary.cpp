@@ -3,6 +3,7 @@
 #include "art/BonusArt.h"
 #include "art/EffectArt.h"
 #include "art/ItemArt.h"
+#include "art/SceneryArt.h"
 #include "art/UiArt.h"
 
 #include <thread>
@@ -14,6 +15,7 @@ PictureLibrary::PictureLibrary() {
     UiArt::Register(*this);
     BonusArt::Register(*this);
     EffectArt::Register(*this);
+    SceneryArt::Register(*this);
 }
 
 void PictureLibrary::Register(std::string name, Generator generator, NineSlice insets) {

@@ -7,6 +7,8 @@
 #include "art/ItemArt.h"
 #include "art/ItemBaker.h"
 #include "art/PictureLibrary.h"
+#include "art/SceneryArt.h"
+#include "art/SceneryBaker.h"
 #include "render/PolygonRenderer.h"
 
 namespace {
@@ -72,6 +74,40 @@ ItemPictures::Look ItemPictures::For(const std::string& kind, const geom::Polygo
         const art::Vec2 centre{(c.x - baked.minX) * ppu, float(h) - (c.y - baked.minY) * ppu};
         art::Image image = art::ItemBaker::Paint(*lib, *style, w, h, field, itemSize, centre);
         return image.Empty() ? std::move(baked.image) : image;
+    });
+    look.hasPicture = true;
+    look.uvTransform = core::PolygonRenderer::RectMapping(
+        {layout.minX, layout.minY},
+        {float(layout.width) * layout.unitsPerPixel, float(layout.height) * layout.unitsPerPixel});
+    painted.emplace(key, look);
+    return look;
+}
+
+ItemPictures::Look ItemPictures::ForScenery(const std::string& kind, const geom::Polygon& outline, core::Color color,
+                                            core::Color outlineColor) {
+    Look look;
+    if (!library || !art::SceneryArt::Style(kind)) return look;
+    char colours[96];
+    std::snprintf(colours, sizeof colours, "#%.3f,%.3f,%.3f,%.3f/%.3f,%.3f,%.3f,%.3f", double(color.r), double(color.g),
+                  double(color.b), double(color.a), double(outlineColor.r), double(outlineColor.g),
+                  double(outlineColor.b), double(outlineColor.a));
+    const std::string key = "scenery/" + Key(kind, outline) + colours;
+    if (auto it = painted.find(key); it != painted.end()) return it->second;
+
+    std::vector<art::Vec2> outer;
+    for (const geom::Vec2& p : outline.outer) outer.push_back({p.x, p.y});
+    std::vector<std::vector<art::Vec2>> holes;
+    for (const geom::Ring& h : outline.holes) {
+        holes.emplace_back();
+        for (const geom::Vec2& p : h) holes.back().push_back({p.x, p.y});
+    }
+    const art::ItemLayout layout = art::ItemBaker::Layout(outer, kPixelsPerUnit, kMaxSide);
+    if (!layout.valid) return look;
+    art::PictureLibrary* lib = library;
+    const art::Color c{color.r, color.g, color.b, color.a}, o{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};
+    // Painted when first drawn, as items are: only the level being played pays for its scenery.
+    look.picture = core::Picture::Deferred("scenery/" + kind + "/baked", [lib, kind, outer, holes, c, o]() {
+        return art::SceneryBaker::Bake(*lib, kind, outer, holes, c, o, kPixelsPerUnit, kMaxSide).image;
     });
     look.hasPicture = true;
     look.uvTransform = core::PolygonRenderer::RectMapping(

@@ -10,13 +10,14 @@ namespace art {
 class PictureLibrary;
 }
 
-// The picture an item is drawn with and how it maps onto the item's local space. An item in its
-// kind's own outline uses the library picture; any other outline (or one with holes) gets a
-// picture painted for it, with the rim along the outline and around every hole. Pieces keep
-// the picture and the mapping, so a cut face shows the flesh under it.
+// The pictures a level's items and scenery are drawn with and how they map onto local space. An
+// item in its kind's own outline uses the library picture; any other outline (or one with holes)
+// gets a picture painted for it, with the rim along the outline and around every hole. Pieces
+// keep the picture and the mapping, so a cut face shows the flesh under it. Scenery is always
+// painted for its outline, in its colours (SceneryBaker).
 //
-// Painted pictures are kept per kind and outline, so identical items in a level (or in several
-// levels loaded together) share one picture.
+// Painted pictures are kept per kind and outline (and colours, for scenery), so identical pieces
+// in a level (or in several levels loaded together) share one picture.
 class ItemPictures {
 public:
     struct Look {
@@ -34,6 +35,9 @@ public:
 
     // Without a library the look is empty (the item is drawn in its colour).
     Look For(const std::string& kind, const geom::Polygon& outline, bool canonical, float size);
+    // Scenery of `kind` in its colours; without a library (or for a kind with no finish) the look
+    // is empty and the piece is drawn flat in its colour.
+    Look ForScenery(const std::string& kind, const geom::Polygon& outline, core::Color color, core::Color outlineColor);
     // A picture of the library by name (bonus pictures). Without a library the name is kept on an
     // empty picture, so it can still be told apart.
     core::Picture Named(const std::string& name) const;

@@ -1,7 +1,5 @@
 #include "levels/LevelBuilder.h"
 
-#include <algorithm>
-
 #include "core/GameObject.h"
 #include "core/World.h"
 #include "feedback/AddForceOnStart.h"
@@ -63,7 +61,20 @@ void BuildItem(const ItemData& data, size_t index, core::World& world, core::Gam
     level.items.emplace_back(item);
 }
 
-void BuildScenery(const SceneryData& data, size_t index, core::World& world, core::GameObject* parent) {
+// Scenery is drawn with the picture painted for it; without one, flat in its colour with an outline.
+void Paint(core::PolygonRenderer& r, const ItemPictures::Look& look, core::Color color, core::Color outlineColor) {
+    if (look.hasPicture) {
+        r.picture = look.picture;
+        r.uvTransform = look.uvTransform;
+        return;
+    }
+    r.color = color;
+    r.outlineWidth = 0.035f;
+    r.outlineColor = outlineColor;
+}
+
+void BuildScenery(const SceneryData& data, size_t index, core::World& world, core::GameObject* parent,
+                  ItemPictures& pictures) {
     core::GameObject* o = world.CreateObject("Scenery " + std::to_string(index + 1) + " " + data.kind, parent);
     o->layer = LevelBuilder::kSceneryLayer;
     o->SetLocalPosition({data.position.x, data.position.y, 0});
@@ -85,45 +96,22 @@ void BuildScenery(const SceneryData& data, size_t index, core::World& world, cor
     const bool hook = data.kind == "hook";
     const int layer = hook ? core::SortingLayer::Items + 1 : core::SortingLayer::Items - 1;
     auto* body = o->AddComponent<core::PolygonRenderer>();
+    Paint(*body, pictures.ForScenery(data.kind, data.outline, data.color, data.outlineColor), data.color, data.outlineColor);
     body->SetOutline(data.outline);
-    body->color = data.color;
-    body->outlineWidth = 0.035f;
-    body->outlineColor = data.outlineColor;
     body->sortingLayer = layer;
     body->orderInLayer = 1;
 
-    // A lighter band along the top edge gives shelves and pedestals a lit face.
-    if (!hook && data.kind != "wall") {
-        geom::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-        for (const geom::Vec2& p : data.outline.outer) {
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-        }
-        const float band = std::min(0.06f, (hi.y - lo.y) * 0.3f);
-        if (data.outline.holes.empty() && data.outline.outer.size() == 4) {
-            core::GameObject* top = world.CreateObject("Top", o);
-            auto* r = top->AddComponent<core::PolygonRenderer>();
-            r->SetOutline({{{lo.x + 0.02f, hi.y - band - 0.02f}, {hi.x - 0.02f, hi.y - band - 0.02f},
-                            {hi.x - 0.02f, hi.y - 0.02f}, {lo.x + 0.02f, hi.y - 0.02f}},
-                           {}});
-            r->color = {std::min(1.0f, data.color.r * 1.18f), std::min(1.0f, data.color.g * 1.18f),
-                        std::min(1.0f, data.color.b * 1.18f), 1};
-            r->edgeSoftness = 0.5f;
-            r->sortingLayer = layer;
-            r->orderInLayer = 2;
-        }
-    }
     if (hook && data.rodTop > 0) {
         // The rod the peg hangs from, behind the items so the hanging item covers it.
         const geom::Vec2 c = geom::Centroid(data.outline);
         const float top = (data.rodTop - data.position.y) / (data.scale.y != 0 ? data.scale.y : 1);
         core::GameObject* rod = world.CreateObject("Rod", o);
         auto* r = rod->AddComponent<core::PolygonRenderer>();
-        r->SetOutline({ShapePresets::Box(0.06f, top - c.y), {}});
+        const geom::Polygon rodOutline{ShapePresets::Box(0.06f, top - c.y), {}};
+        const core::Color rodColor = Darker(data.color, 0.8f);
+        Paint(*r, pictures.ForScenery(data.kind, rodOutline, rodColor, data.outlineColor), rodColor, data.outlineColor);
+        r->SetOutline(rodOutline);
         rod->SetLocalPosition({c.x, c.y + (top - c.y) / 2, 0});
-        r->color = Darker(data.color, 0.8f);
-        r->outlineWidth = 0.02f;
-        r->outlineColor = data.outlineColor;
         r->sortingLayer = core::SortingLayer::Items - 1;
     }
 }
@@ -149,7 +137,7 @@ core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world,
     }
 
     core::GameObject* scenery = world.CreateObject("Scenery", root);
-    for (size_t i = 0; i < data.scenery.size(); ++i) BuildScenery(data.scenery[i], i, world, scenery);
+    for (size_t i = 0; i < data.scenery.size(); ++i) BuildScenery(data.scenery[i], i, world, scenery, pictures);
     core::GameObject* items = world.CreateObject("Items", root);
     // The template keeps its items in order, first item first: a bonus template's first item
     // supplies the bonus pictures of the level-complete screen.

@@ -455,6 +455,7 @@ const SceneryStyle* SceneryStyleOf(std::string_view kind) {
         {"pedestal", {0.80f, 0.80f, 0.84f, 1}, {0.38f, 0.38f, 0.45f, 1}, 0.7f},
         {"hook", {0.62f, 0.64f, 0.70f, 1}, {0.22f, 0.23f, 0.28f, 1}, 0.5f},
         {"wall", {0.55f, 0.60f, 0.66f, 1}, {0.28f, 0.31f, 0.36f, 1}, 0.3f},
+        {"paddle", {0.90f, 0.38f, 0.30f, 1}, {0.42f, 0.14f, 0.10f, 1}, 0.4f},
     };
     for (const auto& s : styles)
         if (s.kind == kind) return &s;
@@ -468,13 +469,13 @@ void ReadScenery(Reader& r, const json& j, size_t index, LevelData& level, std::
                            "outlineColor", "friction", "rod", "spin", "edge", "note"});
     SceneryData s;
     if (!j.contains("kind") || !j["kind"].is_string()) {
-        r.Fail(where + " needs a \"kind\": shelf, pedestal, hook or wall");
+        r.Fail(where + " needs a \"kind\": shelf, pedestal, hook, wall or paddle");
         return;
     }
     s.kind = j["kind"].get<std::string>();
     const SceneryStyle* style = SceneryStyleOf(s.kind);
     if (!style) {
-        r.Fail(where + " kind " + Quote(s.kind) + " is not scenery; use shelf, pedestal, hook or wall");
+        r.Fail(where + " kind " + Quote(s.kind) + " is not scenery; use shelf, pedestal, hook, wall or paddle");
         return;
     }
     s.color = style->color;

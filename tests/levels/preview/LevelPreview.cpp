@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
     const std::string out = argc > 2 ? argv[2] : "levels_sheet.png";
     const std::string filter = argc > 3 ? argv[3] : "";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Every world draws from the one library: the templates' pictures are painted from it.
     art::PictureLibrary library;
-    core::Picture::SetLibrary(&library);
-
     core::World loadWorld;
+    core::Picture::InstallLibrary(loadWorld, &library);
     const LevelLoader::Result set = LevelLoader::LoadFolder(folder, loadWorld);
     for (const auto& e : set.errors) std::printf("ERROR %s\n", e.c_str());
     for (const auto& w : set.warnings) std::printf("warning %s\n", w.c_str());
@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const LevelData& d = *entries[i].data;
         leveltest::LevelPlayer player;
+        core::Picture::InstallLibrary(player.world, &library);
         Stage(player.world);
         core::OffscreenRenderer renderer(player.world, kW, kH);
         player.Create(entries[i].tmpl);
