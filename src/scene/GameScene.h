@@ -11,8 +11,8 @@ class GameRuntime;
 // the new level's.
 //
 // World layout (y up, camera half-height kCameraSize centred at kCameraY): the level area is x -2.8..2.8,
-// y -2.5..4.8; a funnel below it guides the pieces into the blender's jug, whose rim is at
-// kBlenderRimY; the HUD sits above y 4 and the test-ads banner strip below kBannerTopY, where
+// y -2.5..4.8, between side walls whose faces are at +-kWallInnerX; a chute below it guides the
+// pieces from the walls into the blender's jug, whose rim is at kBlenderRimY; the HUD sits above y 4 and the test-ads banner strip below kBannerTopY, where
 // nothing of the play is.
 class GameScene {
 public:
@@ -26,6 +26,8 @@ public:
     static constexpr float kProgressZoneTopY = -2.6f; // pieces below this have passed the zone
     static constexpr float kWaterFloorY = -4.38f;     // the liquid collects on this
     static constexpr float kJugHalfWidth = 1.95f;
+    static constexpr float kWallInnerX = 2.86f;       // the side walls' faces, just inside the view
+    static constexpr float kChuteTopY = -2.55f;       // where the chute meets the side walls
     static constexpr int kWaterParticles = 300;
     static constexpr int kAudioPlayers = 10;
     // Physics layers of the scene besides the items' 10 and 18.

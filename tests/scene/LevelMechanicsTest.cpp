@@ -1,5 +1,6 @@
 // What a level file can ask of the play field, played on the real game scene: turning scenery,
 // items thrown in at the start, and sides open so that pieces can be lost.
+#include <algorithm>
 #include <fstream>
 
 #include "SceneFixture.h"
@@ -58,9 +59,15 @@ TEST_F(LevelMechanics, TurningSceneryTurnsFromItsPlacedAngleAndPushesWhatItMeets
         });
     }
     ASSERT_NE(orange, nullptr);
+    // Followed by its id: once pushed off, the orange may reach the blender and the level end.
+    const core::Ref<core::GameObject> tracked(orange);
     const core::Vec2 start = orange->position().XY();
-    Run(1.5f);
-    EXPECT_GT(core::Vec2::Distance(orange->position().XY(), start), 0.5f) << "the paddle moved the orange it met";
+    float moved = 0;
+    for (int i = 0; i < 15 && tracked.Get(); ++i) {
+        Run(0.1f);
+        if (const core::GameObject* o = tracked.Get()) moved = std::max(moved, core::Vec2::Distance(o->position().XY(), start));
+    }
+    EXPECT_GT(moved, 0.5f) << "the paddle moved the orange it met";
 }
 
 TEST_F(LevelMechanics, AThrownItemFliesInFromOutOfView) {

@@ -125,44 +125,82 @@ Image Wall() {
     return c.ToImage();
 }
 
+// The blender seen from the front, 352x192 for the world box x -2.2..2.2 below y -3.23 (80 px a
+// unit): the glass jug from its mouth (y 10, x 20..332) down to the collar (y 100), and the
+// motor base under it past the bottom of the screen. The glass is only edges, reflections and a
+// faint body, so that the liquid and the pieces inside show through it.
 Image Blender() {
-    const int w = 320, h = 256;
+    const int w = 352, h = 192;
     Canvas c(w, h);
-    Polygon jarShape{{34, 14}, {286, 14}, {252, 184}, {68, 184}};
-    auto jar = Grow(jarShape, 6.0f);
-    RoundRect base{58, 182, 262, 250, 24};
-    // Base first: the jar's glass sits in front of it.
-    c.Fill(Grow(base, 2.0f), Hex(0x2A2370, 0.7f));
-    c.Fill(base, paint::Vertical{182, 250, Gradient({{0.0f, Hex(0x8C7DFF)}, {0.5f, Hex(0x5B4BE8)},
-                                                     {1.0f, Hex(0x3E30B8)}})});
-    c.Fill(RoundRect{68, 186, 252, 204, 9}, paint::Vertical{186, 204, Gradient(WithAlpha(kWhite, 0.5f), WithAlpha(kWhite, 0.05f))},
+    // The base, with its dial and two buttons.
+    RoundRect base{40, 96, 312, 240, 28};
+    c.Fill(Grow(base, 2.0f), Hex(0x2A2F45, 0.55f));
+    c.Fill(base, paint::Vertical{96, 192, Gradient({{0.0f, Hex(0xF6F8FB)}, {0.4f, Hex(0xDDE2EB)}, {1.0f, Hex(0xA3ADBF)}})});
+    c.Fill(RoundRect{52, 112, 300, 124, 6}, paint::Vertical{112, 124, Gradient(WithAlpha(kWhite, 0.7f), WithAlpha(kWhite, 0.0f))},
            1.0f, Blend::Atop);
-    c.Fill(Circle{160, 222, 17}, Hex(0x2A2370, 0.6f));
-    c.Fill(Circle{160, 222, 15}, paint::Vertical{207, 237, Gradient(Hex(0xFFFFFF), Hex(0xC9CFE6))});
-    c.Fill(Capsule{{160, 222}, {168, 212}, 2.5f}, Hex(0xE8453C));
-    for (float x : {104.0f, 216.0f}) {
-        c.Fill(Circle{x, 224, 8}, Hex(0x2A2370, 0.5f));
-        c.Fill(Circle{x, 224, 6.5f}, paint::Vertical{217, 231, Gradient(Hex(0xFFE45C), Hex(0xFFA620))});
+    c.Fill(Circle{176, 146, 17}, Hex(0x2A2F45, 0.5f));
+    c.Fill(Circle{176, 146, 14.5f}, paint::Radial{{171, 140}, 20, Gradient(Hex(0xFFFFFF), Hex(0xB9C1D0))});
+    c.Fill(Capsule{{176, 146}, {184, 136}, 2.5f}, Hex(0xE8453C));
+    for (float x : {110.0f, 242.0f}) {
+        c.Fill(RoundRect{x - 15, 139, x + 15, 153, 7}, Hex(0x2A2F45, 0.45f));
+        c.Fill(RoundRect{x - 13, 140, x + 13, 152, 6}, paint::Vertical{140, 152, Gradient(Hex(0xFFE45C), Hex(0xFFA620))});
     }
-    // Blades at the bottom of the jar.
-    c.Fill(Rotate(Ellipse{160, 172, 34, 5}, 160, 172, 0.18f), paint::Vertical{165, 180, Gradient(Hex(0xF2F5F9), Hex(0x8E99A8))});
-    c.Fill(Rotate(Ellipse{160, 172, 24, 4}, 160, 172, -0.35f), paint::Vertical{166, 178, Gradient(Hex(0xE2E7EE), Hex(0x7C8898))});
-    c.Fill(Circle{160, 172, 6}, Hex(0x5A6474));
-    // Glass: a faint body, bright rims, and reflections.
-    c.Fill(jar, paint::Vertical{8, 190, Gradient(Hex(0xE8FAFF, 0.22f), Hex(0xBFEFFF, 0.32f))});
-    c.Fill(Outline(jar, 2.2f), Hex(0x3E7FA8, 0.55f));
-    c.Fill(Outline(Grow(jar, -3.0f), 1.2f), WithAlpha(kWhite, 0.7f));
-    c.Fill(RoundRect{26, 4, 294, 20, 8}, paint::Vertical{4, 20, Gradient(WithAlpha(kWhite, 0.95f), Hex(0xCFEFFF, 0.9f))});
-    c.Fill(Outline(RoundRect{26, 4, 294, 20, 8}, 1.2f), Hex(0x3E7FA8, 0.6f));
-    c.Fill(Capsule{{58, 34}, {80, 160}, 5.0f}, WithAlpha(kWhite, 0.45f), 3.0f);
-    c.Fill(Capsule{{76, 34}, {90, 110}, 2.5f}, WithAlpha(kWhite, 0.35f), 2.0f);
-    c.Fill(Capsule{{262, 40}, {246, 150}, 3.0f}, WithAlpha(kWhite, 0.3f), 3.0f);
+    // The steel collar the jug stands in.
+    c.Fill(RoundRect{24, 92, 328, 110, 8}, paint::Vertical{92, 110, Gradient({{0.0f, Hex(0xF1F5FA)}, {0.45f, Hex(0xA4AFC0)},
+                                                                                {1.0f, Hex(0x677387)}})});
+    c.Fill(Outline(RoundRect{24, 92, 328, 110, 8}, 1.0f), Hex(0x3E4A60, 0.6f));
+    // Glass: a faint body, its walls bright at the edges, two long reflections and the scale.
+    Polygon glass{{20, 8}, {332, 8}, {324, 94}, {28, 94}};
+    c.Fill(glass, paint::Vertical{8, 94, Gradient(Hex(0xE8FAFF, 0.08f), Hex(0xBFEFFF, 0.2f))});
+    for (float side : {-1.0f, 1.0f}) {
+        const float top = 176 + side * 156, bottom = 176 + side * 148;
+        c.Fill(Capsule{{top, 6}, {bottom, 94}, 3.4f}, Hex(0xD8F3FF, 0.55f));
+        c.Fill(Capsule{{top - side * 1.2f, 6}, {bottom - side * 1.2f, 94}, 1.1f}, WithAlpha(kWhite, 0.95f));
+        c.Fill(Capsule{{top + side * 2.6f, 6}, {bottom + side * 2.6f, 94}, 0.8f}, Hex(0x3E7FA8, 0.55f));
+        c.Fill(Circle{top, 6, 4.2f}, WithAlpha(kWhite, 0.95f));
+        c.Fill(Outline(Circle{top, 6, 4.2f}, 0.8f), Hex(0x3E7FA8, 0.6f));
+    }
+    c.Fill(Capsule{{44, 18}, {50, 84}, 4.0f}, WithAlpha(kWhite, 0.32f), 3.0f);
+    c.Fill(Capsule{{58, 18}, {62, 56}, 2.0f}, WithAlpha(kWhite, 0.26f), 2.0f);
+    c.Fill(Capsule{{306, 22}, {300, 80}, 2.5f}, WithAlpha(kWhite, 0.22f), 3.0f);
     for (int i = 1; i <= 3; ++i) {
-        float y = 184.0f - float(i) * 40.0f;
-        float half = 92.0f + float(i) * 8.0f;
-        c.Fill(Capsule{{160 + half - 26, y}, {160 + half - 8, y}, 1.5f}, WithAlpha(kWhite, 0.6f));
+        const float y = 94.0f - float(i) * 21.0f, x = 318.0f - float(i) * 2.0f;
+        c.Fill(Capsule{{x - 16, y}, {x - 4, y}, 1.3f}, WithAlpha(kWhite, 0.6f));
     }
-    c.DropShadow(0, 4, 6, Hex(0x000000, 0.25f));
+    c.DropShadow(0, 3, 5, Hex(0x000000, 0.2f));
+    return c.ToImage();
+}
+
+// One blade of the blender seen from the side, its root at the left: 96x32.
+Image Blade() {
+    Canvas c(96, 32);
+    Polygon blade{{2, 12}, {60, 8}, {86, 11}, {94, 15}, {92, 18}, {62, 24}, {2, 20}};
+    c.Fill(Grow(blade, 1.2f), Hex(0x2E3644, 0.85f));
+    c.Fill(blade, paint::Vertical{8, 24, Gradient({{0.0f, Hex(0xFFFFFF)}, {0.35f, Hex(0xD3D9E2)}, {1.0f, Hex(0x7C8797)}})});
+    c.Fill(Capsule{{8, 12.5f}, {80, 11.5f}, 0.9f}, WithAlpha(kWhite, 0.9f));
+    return c.ToImage();
+}
+
+// The nut that holds the blades: 48x48.
+Image Hub() {
+    Canvas c(48, 48);
+    c.Fill(Circle{24, 25, 19}, Hex(0x2E3644, 0.8f));
+    c.Fill(Circle{24, 24, 17}, paint::Radial{{18, 17}, 26, Gradient(Hex(0xFFFFFF), Hex(0x8994A5))});
+    c.Fill(Grow(Polygon{{24, 13}, {33.5f, 18.5f}, {33.5f, 29.5f}, {24, 35}, {14.5f, 29.5f}, {14.5f, 18.5f}}, 1.0f),
+           paint::Vertical{12, 36, Gradient(Hex(0xE9EDF2), Hex(0x6E7888))});
+    c.Fill(Circle{24, 24, 4}, Hex(0x4A5363));
+    return c.ToImage();
+}
+
+// The smear of fast blades: 128x32, brightest in the middle, tintable.
+Image BladeBlur() {
+    Canvas c(128, 32);
+    c.PaintAll([](float x, float y) {
+        const float u = (x - 64.0f) / 62.0f, v = (y - 16.0f) / 12.0f;
+        const float r = u * u + v * v;
+        const float a = r < 1.0f ? (1.0f - r) * (0.55f + 0.45f * std::fabs(u)) : 0.0f;
+        return WithAlpha(Hex(0xE6ECF4), Clamp01(a));
+    });
     return c.ToImage();
 }
 
@@ -182,6 +220,9 @@ void EffectArt::Register(PictureLibrary& lib) {
     add("bg/playfield", Playfield);
     add("bg/wall", Wall);
     add("bg/blender", Blender);
+    add("blender/blade", Blade);
+    add("blender/hub", Hub);
+    add("blender/blur", BladeBlur);
 }
 
 }  // namespace art

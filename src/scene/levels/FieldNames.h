@@ -5,8 +5,10 @@
 namespace field {
 inline constexpr const char* kPlayField = "PlayField";
 inline constexpr const char* kBackground = "Background";
+inline constexpr const char* kBackgroundMirror = "BackgroundMirror"; // the background's mirrored copies
 inline constexpr const char* kWallLeft = "WallLeft";
 inline constexpr const char* kWallRight = "WallRight";
 inline constexpr const char* kChuteLeft = "ChuteLeft";
 inline constexpr const char* kChuteRight = "ChuteRight";
+inline constexpr const char* kJugWall = "JugWall"; // the jug's two walls below the chute's lips
 } // namespace field
