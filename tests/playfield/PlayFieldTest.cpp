@@ -7,8 +7,10 @@
 #include "core/GameObject.h"
 #include "levelbot/BotSession.h"
 #include "levels/FieldNames.h"
+#include "art/PictureLibrary.h"
 #include "physics/PolygonCollider2D.h"
 #include "render/PolygonRenderer.h"
+#include "render/SpriteRenderer.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -82,6 +84,33 @@ TEST_F(PlayFieldTest, TheChuteIsASteepDrawnSlideIntoTheJug) {
         const float drop = GameScene::kChuteTopY - GameScene::kBlenderRimY;
         EXPECT_GT(std::atan2(drop, GameScene::kWallInnerX - GameScene::kJugHalfWidth) * 57.3f, 40.0f) << "steep";
         EXPECT_EQ(chute->GetComponent<core::PolygonCollider2D>()->friction(), 0.0f) << "and glazed";
+    }
+}
+
+TEST(PlayFieldLook, ALevelIsPlayedOnItsChaptersBackgroundAndFrame) {
+    // Level 11 opens the second chapter; the level before it is the first chapter's.
+    struct Row {
+        int level;
+        const char* background;
+    };
+    for (const Row& row : {Row{11, "bg/garden"}, Row{10, "bg/kitchen"}}) {
+        SCOPED_TRACE(row.level);
+        BotSession::Options o;
+        o.assetsFolder = PLAYFIELD_ASSETS_DIR;
+        BotSession session(o);
+        session.Start({false, row.level});
+        const core::GameObject* field = session.world().Find(field::kPlayField);
+        ASSERT_NE(field, nullptr);
+        const art::Image* painting = session.runtime().pictures().Find(row.background);
+        int backgrounds = 0;
+        for (const core::GameObject* part : field->children())
+            if (part->name == field::kBackground || part->name == field::kBackgroundMirror) {
+                EXPECT_EQ(part->GetComponent<core::SpriteRenderer>()->picture.image(), painting) << part->name;
+                ++backgrounds;
+            }
+        EXPECT_EQ(backgrounds, 3) << "the background and its mirrors above and below";
+        const auto* chute = field->FindChild(field::kChuteLeft)->GetComponent<core::PolygonRenderer>();
+        EXPECT_NE(chute->color, core::Color::White()) << "the frame takes the chapter's tint";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "art/PictureLibrary.h"
 
 #include "art/BonusArt.h"
+#include "art/ChapterArt.h"
 #include "art/EffectArt.h"
 #include "art/ItemArt.h"
 #include "art/SceneryArt.h"
@@ -16,6 +17,7 @@ PictureLibrary::PictureLibrary() {
     BonusArt::Register(*this);
     EffectArt::Register(*this);
     SceneryArt::Register(*this);
+    ChapterArt::Register(*this);
 }
 
 void PictureLibrary::Register(std::string name, Generator generator, NineSlice insets) {

@@ -70,8 +70,18 @@ struct NineSlice {
 //   panel/dim             4x4 semi-transparent dark overlay, stretch over the screen
 //   panel/ribbon          384x112 title ribbon, nine-slice 112/0/112/0 (stretches sideways)
 //   bg/playfield          270x480 portrait play-field background (soft gradient, pattern)
-//   bg/blender            320x256 the blender at the bottom of the play field
+//   bg/kitchen, bg/garden, bg/beach, bg/market, bg/party
+//                         270x480 the chapters' backgrounds (ChapterArt)
+//   bg/blender            352x192 the blender (glass jug and motor base) for the world box
+//                         x -2.2..2.2 below y -3.23, at 80 px a unit
 //   bg/wall               128x128 tileable kitchen-tile wall
+//   blender/blade         96x32 one blade seen from the side, its root at the left
+//   blender/hub           48x48 the nut that holds the blades
+//   blender/blur          128x32 the smear of fast blades, tintable
+//
+//  Scenery (SceneryArt; SceneryBaker paints a piece for its outline from these)
+//   scenery/<kind>/texture  128x128 tileable grey texture; kinds shelf, pedestal, hook, wall,
+//                           paddle and rail (the play field's walls and chute)
 //
 //  Effects (all tintable)
 //   stain/1 .. stain/4    128x128 wall splats

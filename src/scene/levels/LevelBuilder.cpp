@@ -11,6 +11,7 @@
 #include "levels/FieldOpenings.h"
 #include "levels/ItemPictures.h"
 #include "levels/LaunchOnStart.h"
+#include "levels/LevelLook.h"
 #include "levels/ShapePresets.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
@@ -134,6 +135,13 @@ core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world,
         openings->openRight = data.openRight;
         openings->pitLeft = data.pitLeft;
         openings->pitRight = data.pitRight;
+    }
+
+    if (!data.background.empty() || data.hasFrameTint) {
+        auto* look = root->AddComponent<LevelLook>();
+        look->chapter = data.chapter;
+        if (!data.background.empty()) look->background = pictures.Named(data.background);
+        if (data.hasFrameTint) look->frameTint = data.frameTint;
     }
 
     core::GameObject* scenery = world.CreateObject("Scenery", root);

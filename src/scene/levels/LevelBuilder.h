@@ -9,7 +9,8 @@ class ItemPictures;
 
 // Turns checked level data into an inactive level template:
 //
-//   <title or file name>   inactive root: Level (type, moves, required stars, items in order)
+//   <title or file name>   inactive root: Level (type, moves, required stars, items in order),
+//                          the chapter's LevelLook, the FieldOpenings the level asks for
 //     Items                one child per item, in file order, physics layer 10: Sliceable2D,
 //                          PolygonCollider2D, Rigidbody2D (dynamic, resting on the scenery),
 //                          PolygonRenderer, Item, ItemSizeTracker

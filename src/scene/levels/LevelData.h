@@ -13,13 +13,14 @@
 // hands the data over.
 
 struct SceneryData {
-    std::string kind;      // "shelf", "pedestal", "hook" or "wall"
+    std::string kind;      // "shelf", "pedestal", "hook", "wall" or "paddle"
     geom::Polygon outline; // local space
     core::Vec2 position;
     float rotation = 0;
     core::Vec2 scale{1, 1};
     core::Color color;
     core::Color outlineColor;
+    bool ownColor = false, ownOutlineColor = false; // the file gave them: a chapter's colours do not apply
     float friction = 0.6f;
     float rodTop = 0;      // hooks: world height the hanging rod reaches up to; 0 for none
     int spin = 0;          // degrees per second about its position: a turning blocker or paddle
@@ -61,4 +62,10 @@ struct LevelData {
     // Where the play field is open: no wall on that side (pieces thrown over the edge are lost),
     // or a pit, no chute on that side (pieces that slide there fall past the blender).
     bool openLeft = false, openRight = false, pitLeft = false, pitRight = false;
+    // The chapter the level belongs to (its title) and the background it is played on; empty
+    // when it belongs to none (the play field's own background).
+    std::string chapter;
+    std::string background;
+    bool hasFrameTint = false; // the chapter tints the play field's walls and chute
+    core::Color frameTint;
 };

@@ -11,6 +11,8 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/World.h"
+#include "art/PictureLibrary.h"
+#include "levels/ChapterParser.h"
 #include "levels/ItemPictures.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelParser.h"
@@ -96,6 +98,28 @@ bool ReadLevelFile(const std::string& path, std::string& text, std::string& faul
     return ok;
 }
 
+// A level takes its chapter's look: the background, and the chapter's colours for every piece of
+// scenery whose colours the level file does not give itself.
+void ApplyChapter(LevelData& level, const ChapterData& chapter) {
+    level.chapter = chapter.title;
+    level.background = chapter.background;
+    level.hasFrameTint = chapter.hasFrame;
+    level.frameTint = chapter.frame;
+    for (SceneryData& s : level.scenery) {
+        auto it = chapter.scenery.find(s.kind);
+        if (it == chapter.scenery.end()) continue;
+        if (it->second.hasColor && !s.ownColor) s.color = it->second.color;
+        if (it->second.hasOutlineColor && !s.ownOutlineColor) s.outlineColor = it->second.outlineColor;
+    }
+}
+
+// The chapter of a regular level by its play number, or of the bonus levels.
+const ChapterData* ChapterOf(const std::vector<ChapterData>& chapters, LevelType type, int number) {
+    for (const ChapterData& c : chapters)
+        if (type == LevelType::BONUS ? c.bonus : c.Holds(number)) return &c;
+    return nullptr;
+}
+
 core::GameObject* Load(const std::string& path, const std::string& name, std::optional<LevelType> type,
                        core::World& world, core::GameObject* parent, LevelLoader::Result& result,
                        ItemPictures& pictures) {
@@ -113,6 +137,9 @@ core::GameObject* Load(const std::string& path, const std::string& name, std::op
         Error(result, parsed.error);
         return nullptr;
     }
+    // Its number in play order: the levels that loaded before it, plus one.
+    const int number = int(parsed.level->type == LevelType::BONUS ? result.bonusLevels.size() : result.levels.size()) + 1;
+    if (const ChapterData* chapter = ChapterOf(result.chapters, parsed.level->type, number)) ApplyChapter(*parsed.level, *chapter);
     core::GameObject* root = LevelBuilder::Build(*parsed.level, world, parent, pictures);
     if (parsed.level->type == LevelType::BONUS) {
         result.bonusLevels.emplace_back(root);
@@ -157,6 +184,40 @@ void LoadKind(const fs::path& folder, const std::string& folderName, const char*
     if (after == before) Error(result, dirName + ": no " + kind + " level loaded; the game needs at least one");
 }
 
+// The chapters file of a levels folder, if it has one. A faulty file is reported and the levels
+// play with the play field's own look; a background that is no picture is reported and its
+// chapter keeps its colours.
+void LoadChapters(const fs::path& folder, const std::string& folderName, LevelLoader::Result& result,
+                  art::PictureLibrary* library) {
+    const fs::path file = folder / LevelLoader::kChaptersFile;
+    const std::string name = folderName + "/" + LevelLoader::kChaptersFile;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return;
+    std::string text, fault;
+    if (!ReadLevelFile(file.string(), text, fault)) {
+        Error(result, name + ": " + fault);
+        return;
+    }
+    ChapterParser::Result parsed = ChapterParser::Parse(text, name);
+    for (const std::string& w : parsed.warnings) {
+        core::Log::Warning("Level file " + w);
+        result.warnings.push_back(w);
+    }
+    if (!parsed.ok) {
+        Error(result, parsed.error + " (the levels play with the play field's own look)");
+        return;
+    }
+    for (size_t i = 0; i < parsed.chapters.size(); ++i) {
+        ChapterData& c = parsed.chapters[i];
+        if (library && !library->Contains(c.background)) {
+            Error(result, name + ": chapter " + std::to_string(i + 1) + " background \"" + c.background +
+                              "\" is not a picture of the game (its levels keep the play field's own background)");
+            c.background.clear();
+        }
+    }
+    result.chapters = std::move(parsed.chapters);
+}
+
 } // namespace
 
 art::PictureLibrary* LevelLoader::DefaultLibrary() { return core::Picture::Library(); }
@@ -173,6 +234,7 @@ LevelLoader::Result LevelLoader::LoadFolder(const std::string& folder, core::Wor
         Error(result, folderName + ": levels folder " + folder + " not found");
         return result;
     }
+    LoadChapters(root, folderName, result, library);
     LoadKind(root, folderName, "regular", LevelType::REGULAR, world, parent, result, pictures);
     LoadKind(root, folderName, "bonus", LevelType::BONUS, world, parent, result, pictures);
     core::Log::Info("Loaded " + std::to_string(result.levels.size()) + " regular and " +

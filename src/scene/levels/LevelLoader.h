@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Handle.h"
+#include "levels/ChapterData.h"
 #include "levels/LevelData.h"
 
 namespace art {
@@ -18,6 +19,8 @@ class World;
 //
 //   <folder>/regular/*.json   regular levels, in play order of their file names (01, 02, ... 10)
 //   <folder>/bonus/*.json     bonus levels, in unlock order
+//   <folder>/chapters.json    the chapters: which levels each holds, its background and its
+//                             scenery colours (optional; without it every level has the field's look)
 //
 // Each good file becomes an inactive template (see LevelBuilder) under `parent`. A file with a
 // fault is skipped with one message naming it and the fault; the others still load, and the play
@@ -28,12 +31,14 @@ class LevelLoader {
 public:
     // A level is a few kilobytes; far larger files are not levels and are not read.
     static constexpr size_t kMaxFileBytes = 4u << 20;
+    static constexpr const char* kChaptersFile = "chapters.json";
 
     struct Result {
         std::vector<core::Ref<core::GameObject>> levels;      // regular templates
         std::vector<core::Ref<core::GameObject>> bonusLevels; // bonus templates
         std::vector<LevelData> levelData;                     // what each template was built from
         std::vector<LevelData> bonusLevelData;
+        std::vector<ChapterData> chapters;                   // from the chapters file, in its order
         std::vector<std::string> errors;   // one per skipped file (or missing folder)
         std::vector<std::string> warnings; // unknown keys and other things that were ignored
     };

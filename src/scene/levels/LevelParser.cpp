@@ -488,8 +488,8 @@ void ReadScenery(Reader& r, const json& j, size_t index, LevelData& level, std::
     else r.Fail(where + " needs a \"shape\" or an \"outline\"");
     ReadHoles(r, j, where, "", s.outline);
     ReadPlacement(r, j, where, s.position, s.rotation, s.scale);
-    if (j.contains("color")) r.ColorValue(j["color"], where + " \"color\"", s.color);
-    if (j.contains("outlineColor")) r.ColorValue(j["outlineColor"], where + " \"outlineColor\"", s.outlineColor);
+    if (j.contains("color")) s.ownColor = r.ColorValue(j["color"], where + " \"color\"", s.color);
+    if (j.contains("outlineColor")) s.ownOutlineColor = r.ColorValue(j["outlineColor"], where + " \"outlineColor\"", s.outlineColor);
     r.OptionalNumber(j, "friction", where, s.friction, 0, 2);
     if (j.contains("rod")) {
         if (!j["rod"].is_boolean()) r.Fail(where + " \"rod\" must be true or false");
@@ -679,6 +679,11 @@ void ReadSolution(Reader& r, const json& j, LevelData& level) {
 }
 
 } // namespace
+
+const std::vector<std::string_view>& LevelParser::SceneryKinds() {
+    static const std::vector<std::string_view> kinds = {"shelf", "pedestal", "hook", "wall", "paddle"};
+    return kinds;
+}
 
 LevelParser::Result LevelParser::Parse(std::string_view text, const std::string& name,
                                        std::optional<LevelType> folderType) {

@@ -43,4 +43,6 @@ public:
     // file's folder implies; a "type" key in the file must then agree with it. Without a folder
     // type the file must say its type.
     static Result Parse(std::string_view text, const std::string& name, std::optional<LevelType> folderType);
+    // The scenery kinds a level may use: shelf, pedestal, hook, wall, paddle.
+    static const std::vector<std::string_view>& SceneryKinds();
 };

@@ -10,6 +10,7 @@
 #include "LevelPlaySupport.h"
 #include "art/PictureLibrary.h"
 #include "levels/LevelLoader.h"
+#include "levels/LevelLook.h"
 #include "render/Camera.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PolygonRenderer.h"
@@ -26,18 +27,22 @@ void Blit(art::Image& sheet, const art::Image& frame, int ox, int oy) {
                 frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)];
 }
 
-void Stage(core::World& world) {
+// The camera, the level's chapter background (or the play field's own) and the blender.
+void Stage(core::World& world, const core::GameObject* level) {
     core::GameObject* cam = world.CreateObject("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<core::Camera>();
     core::GameObject* bg = world.CreateObject("Background");
-    auto* s = bg->AddComponent<core::SpriteRenderer>(core::Picture::Named("bg/playfield"));
+    const LevelLook* look = level->GetComponent<LevelLook>();
+    auto* s = bg->AddComponent<core::SpriteRenderer>(look && !look->background.IsEmpty() ? look->background
+                                                                                        : core::Picture::Named("bg/playfield"));
     s->size = {5.625f, 10};
     s->sortingLayer = core::SortingLayer::Background;
     core::GameObject* blender = world.CreateObject("Blender");
-    blender->SetLocalPosition({0, -4.2f, 0});
+    blender->SetLocalPosition({0, -3.23f, 0});
     auto* b = blender->AddComponent<core::SpriteRenderer>(core::Picture::Named("bg/blender"));
-    b->size = {4.2f, 3.36f};
+    b->size = {4.4f, 2.4f};
+    b->pivot = {0.5f, 1.0f};
     b->sortingLayer = core::SortingLayer::Background + 1;
 }
 
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
         const LevelData& d = *entries[i].data;
         leveltest::LevelPlayer player;
         core::Picture::InstallLibrary(player.world, &library);
-        Stage(player.world);
+        Stage(player.world, entries[i].tmpl);
         core::OffscreenRenderer renderer(player.world, kW, kH);
         player.Create(entries[i].tmpl);
         core::GameObject* marks = StrokeMarks(player.world, d.solution);
