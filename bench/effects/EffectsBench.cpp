@@ -79,10 +79,17 @@ BENCHMARK(BM_OffscreenFrameWithLiquid)
     ->Args({1080, 1920, 300})
     ->Unit(benchmark::kMillisecond);
 
-// The liquid's own work: density field, shading, no drawing.
+// The liquid's own work: density field, shading, no drawing. With the third argument 1 it is
+// styled as the game's jug is: rolling waves, and the drops blending into one colour.
 void BM_LiquidFieldBuild(benchmark::State& state) {
     LiquidScene scene(540, 960, static_cast<int>(state.range(0)));
     auto* liquid = scene.world.Find("Water")->GetComponent<LiquidRenderer>();
+    if (state.range(2)) {
+        liquid->mixSeconds = 2.5f;
+        liquid->style.waveAmplitude = 0.035f;
+        liquid->style.waveLength = 1.3f;
+        liquid->style.waveBelowY = -3.25f;
+    }
     const int w = static_cast<int>(state.range(1));
     FrameShare share(state);
     for (auto _ : state) {
@@ -90,8 +97,13 @@ void BM_LiquidFieldBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(liquid->Field().Picture().pixels.data());
     }
 }
-// Particles, grid width (135: a 540-pixel-wide output at 1/4; 270: 1080 at 1/4).
-BENCHMARK(BM_LiquidFieldBuild)->Args({300, 135})->Args({300, 270})->Unit(benchmark::kMicrosecond);
+// Particles, grid width (135: a 540-pixel-wide output at 1/4; 270: 1080 at 1/4), styled.
+BENCHMARK(BM_LiquidFieldBuild)
+    ->Args({300, 135, 0})
+    ->Args({300, 270, 0})
+    ->Args({300, 135, 1})
+    ->Args({300, 270, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleSystemUpdate(benchmark::State& state) {
     World world;

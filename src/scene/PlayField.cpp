@@ -275,4 +275,10 @@ void PlayField::BuildWater(core::World& w) {
     liquid->kernelRadius = 0.17f;
     liquid->style.highlight = 0.6f;
     liquid->style.opacity = 0.9f;
+    // One smoothie: each piece's juice comes in in its own colours and blends into the drink.
+    liquid->mixSeconds = 2.5f;
+    // Its surface rolls in the jug; the drops still falling in do not.
+    liquid->style.waveAmplitude = 0.035f;
+    liquid->style.waveLength = 1.3f;
+    liquid->style.waveBelowY = GameScene::kBlenderRimY + 0.1f;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "art/Image.h"
 #include "effects/LiquidField.h"
 
@@ -93,6 +96,81 @@ TEST_F(LiquidFieldTest, EdgeIsSoftAndParticlesAtTheBorderAreClipped) {
     EXPECT_GE(partial, 1);
     EXPECT_EQ(last, 0);
     EXPECT_GT(art::AlphaOf(field.Picture().At(79, 0)), 0); // top-right corner drop shows
+}
+
+} // namespace
+
+namespace {
+
+// A flat pool: a slab of particles filling the field's lower half.
+void Pool(LiquidField& field) {
+    for (float y = -1.9f; y <= 0.0f; y += 0.1f)
+        for (float x = -1.9f; x <= 1.9f; x += 0.1f) field.Add({x, y}, {0.2f, 0.6f, 1.0f, 1});
+}
+
+// The picture row of the pool's top in a column: the first row from the top with liquid.
+int TopRow(const LiquidField& field, int column) {
+    for (int y = 0; y < field.Height(); ++y)
+        if (art::AlphaOf(field.Picture().At(column, y)) > 128) return y;
+    return -1;
+}
+
+TEST_F(LiquidFieldTest, WavesRollThePoolsTopAndMoveWithTheirPhase) {
+    LiquidField::Style flat;
+    field.Begin();
+    Pool(field);
+    field.Resolve(flat);
+    int lo = 1 << 20, hi = -1;
+    for (int x = 10; x < 70; ++x) lo = std::min(lo, TopRow(field, x)), hi = std::max(hi, TopRow(field, x));
+    EXPECT_LE(hi - lo, 1) << "without waves the top is flat";
+
+    LiquidField::Style waves;
+    waves.waveAmplitude = 0.15f; // three cells
+    waves.waveLength = 1.5f;
+    std::vector<int> before;
+    field.Begin();
+    Pool(field);
+    field.Resolve(waves);
+    lo = 1 << 20, hi = -1;
+    for (int x = 0; x < 80; ++x) {
+        before.push_back(TopRow(field, x));
+        lo = std::min(lo, before.back()), hi = std::max(hi, before.back());
+    }
+    EXPECT_GE(hi - lo, 4) << "with waves it rises and falls along the pool";
+    EXPECT_LE(hi - lo, 8) << "by about twice the amplitude";
+
+    waves.wavePhase = 1.5f;
+    field.Begin();
+    Pool(field);
+    field.Resolve(waves);
+    int moved = 0;
+    for (int x = 0; x < 80; ++x) moved += TopRow(field, x) != before[size_t(x)] ? 1 : 0;
+    EXPECT_GT(moved, 30) << "a later phase has the waves elsewhere";
+}
+
+TEST_F(LiquidFieldTest, WavesStayBelowTheirLineAndTheirRowsAreWipedNextFrame) {
+    LiquidField::Style waves;
+    waves.waveAmplitude = 0.15f;
+    waves.waveLength = 1.5f;
+    waves.waveBelowY = -0.8f; // the pool's top (y 0) is above the line: it stays calm
+    field.Begin();
+    Pool(field);
+    field.Add({0.0f, 1.5f}, {1, 0, 0, 1}); // a drop falling in
+    field.Resolve(waves);
+    int lo = 1 << 20, hi = -1;
+    for (int x = 10; x < 70; ++x)
+        if (x < 32 || x > 48) lo = std::min(lo, TopRow(field, x)), hi = std::max(hi, TopRow(field, x)); // beside the drop
+    EXPECT_LE(hi - lo, 1);
+    EXPECT_GT(art::AlphaOf(PixelAt({0.0f, 1.5f})), 200) << "the drop above is where it is";
+
+    // Waves reach rows the particles did not touch; the next frame wipes them all.
+    waves.waveBelowY = 1e9f;
+    field.Begin();
+    Pool(field);
+    field.Resolve(waves);
+    field.Begin();
+    field.Resolve(waves);
+    for (uint32_t p : field.Picture().pixels) ASSERT_EQ(art::AlphaOf(p), 0);
 }
 
 } // namespace

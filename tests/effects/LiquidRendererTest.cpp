@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "OffscreenScene.h"
 #include "core/Handle.h"
 #include "effects/LiquidRenderer.h"
@@ -15,6 +17,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kRadius = 0.1f;
+
+int ColourDiff(uint32_t a, uint32_t b) {
+    return std::abs(int(art::RedOf(a)) - int(art::RedOf(b))) + std::abs(int(art::GreenOf(a)) - int(art::GreenOf(b))) +
+           std::abs(int(art::BlueOf(a)) - int(art::BlueOf(b)));
+}
 
 class LiquidRendererTest : public ::testing::Test {
 protected:
@@ -80,6 +87,41 @@ TEST_F(LiquidRendererTest, OnlyItsOwnLiquidIsDrawn) {
     other->GetComponent<WaterParticle>()->liquid = 1;
     scene.world.Step(kFrame);
     EXPECT_TRUE(OffscreenScene::IsBackground(scene.PixelAt({0.0f, 0.0f})));
+}
+
+TEST_F(LiquidRendererTest, DropsBlendIntoOneDrinkOverTime) {
+    liquid->mixSeconds = 0.5f;
+    Particle({-1.0f, 0.0f}, {1, 0, 0, 1}, true);
+    Particle({1.0f, 0.0f}, {0, 0, 1, 1}, true);
+    scene.world.Step(kFrame);
+    const uint32_t red = scene.PixelAt({-1.0f, -0.02f}), blue = scene.PixelAt({1.0f, -0.02f});
+    EXPECT_GT(art::RedOf(red), art::BlueOf(red) + 100) << "a drop comes in in its own colour";
+    EXPECT_GT(art::BlueOf(blue), art::RedOf(blue) + 100);
+
+    scene.world.RunFrames(150, kFrame); // 2.5 s: five times the mixing time
+    const uint32_t left = scene.PixelAt({-1.0f, -0.02f}), right = scene.PixelAt({1.0f, -0.02f});
+    EXPECT_LE(ColourDiff(left, right), 12) << "apart as they are, both now show the drink's colour";
+    EXPECT_GT(art::RedOf(left), 60);
+    EXPECT_GT(art::BlueOf(left), 60);
+
+    // A new drop starts in its own colour and joins the drink, which follows it a little.
+    Particle({0.0f, 2.0f}, {0, 1, 0, 1}, true);
+    scene.world.Step(kFrame);
+    const uint32_t green = scene.PixelAt({0.0f, 1.98f});
+    EXPECT_GT(art::GreenOf(green), art::RedOf(green) + 80);
+    scene.world.RunFrames(300, kFrame);
+    const uint32_t joined = scene.PixelAt({0.0f, 1.98f}), rest = scene.PixelAt({-1.0f, -0.02f});
+    EXPECT_LE(ColourDiff(joined, rest), 12);
+    EXPECT_GT(art::GreenOf(rest), art::GreenOf(left) + 30);
+}
+
+TEST_F(LiquidRendererTest, WithoutMixingEveryDropKeepsItsColour) {
+    Particle({-1.0f, 0.0f}, {1, 0, 0, 1}, true);
+    Particle({1.0f, 0.0f}, {0, 0, 1, 1}, true);
+    scene.world.RunFrames(120, kFrame);
+    const uint32_t red = scene.PixelAt({-1.0f, -0.02f}), blue = scene.PixelAt({1.0f, -0.02f});
+    EXPECT_GT(art::RedOf(red), art::BlueOf(red) + 100);
+    EXPECT_GT(art::BlueOf(blue), art::RedOf(blue) + 100);
 }
 
 TEST(WaterParticle, IsASmallBodyOffUntilSwitchedOnAndFallsOnceOn) {

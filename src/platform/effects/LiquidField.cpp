@@ -41,6 +41,7 @@ void LiquidField::Configure(int w, int h, Vec2 min, Vec2 max) {
         image.height = h;
         image.pixels.assign(static_cast<size_t>(w) * h, 0u);
         heights.assign(static_cast<size_t>(w) * h, 0.0f);
+        shift.assign(static_cast<size_t>(w), 0.0f);
         touched = {};
         shaded = {};
     }
@@ -157,24 +158,54 @@ void LiquidField::Resolve(const Style& style) {
     const float flatDiffuse = 0.88f + 0.18f * lz;
     const float flatSpec = specular(0.0f, 0.0f, 1.0f);
 
-    // Heights over the touched cells and a one-cell ring (zero there) for the slopes.
-    const int hx0 = std::max(0, touched.x0 - 1), hx1 = std::min(width - 1, touched.x1 + 1);
-    const int hy0 = std::max(0, touched.y0 - 1), hy1 = std::min(height - 1, touched.y1 + 1);
+    // The waves: how far each column is moved (in cells, down positive in the picture), and the
+    // rows the moved liquid can reach beyond what the particles touched.
+    Rect r = touched;
+    const bool waving = style.waveAmplitude > 0.0f && style.waveLength > 0.0f;
+    if (waving) {
+        const float amplitude = style.waveAmplitude / cellH, k = 6.2831853f / style.waveLength;
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const float wx = worldMin.x + (static_cast<float>(x) + 0.5f) * cellW;
+            shift[static_cast<size_t>(x)] =
+                amplitude * (0.7f * std::sin(k * wx + style.wavePhase) + 0.3f * std::sin(1.9f * k * wx - 1.6f * style.wavePhase + 1.3f));
+        }
+        const int reach = static_cast<int>(std::ceil(amplitude)) + 1;
+        r.y0 = std::max(0, r.y0 - reach);
+        r.y1 = std::min(height - 1, r.y1 + reach);
+    }
+    // Below waveBelowY the columns move fully, fading out over the 0.3 units above it.
+    const float calmRow = (worldMax.y - style.waveBelowY) / cellH, fadeRows = 0.3f / cellH;
+    // The cell shown at (x, y): the field itself, or with waves the field moved by its column's
+    // shift, blended between the two rows it falls between.
+    auto sample = [&](int x, int y) -> Cell {
+        if (!waving) return cells[static_cast<size_t>(y) * width + x];
+        const float calm = std::clamp((static_cast<float>(y) - (calmRow - fadeRows)) / fadeRows, 0.0f, 1.0f);
+        const float sy = static_cast<float>(y) - shift[static_cast<size_t>(x)] * calm;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const float f = sy - static_cast<float>(y0);
+        auto at = [&](int yy) { return yy < 0 || yy >= height ? Cell{} : cells[static_cast<size_t>(yy) * width + x]; };
+        const Cell a = at(y0), b = at(y0 + 1);
+        return {a.w + (b.w - a.w) * f, a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
+    };
+
+    // Heights over the shaded cells and a one-cell ring (zero there) for the slopes.
+    const int hx0 = std::max(0, r.x0 - 1), hx1 = std::min(width - 1, r.x1 + 1);
+    const int hy0 = std::max(0, r.y0 - 1), hy1 = std::min(height - 1, r.y1 + 1);
     for (int y = hy0; y <= hy1; ++y) {
-        const Cell* row = &cells[static_cast<size_t>(y) * width];
         float* h = &heights[static_cast<size_t>(y) * width];
-        for (int x = hx0; x <= hx1; ++x) h[x] = smooth01((row[x].w - lo) * invHeight);
+        for (int x = hx0; x <= hx1; ++x) {
+            const bool inside = x >= r.x0 && x <= r.x1; // the ring outside the touched columns is empty
+            h[x] = inside || !waving ? smooth01((sample(x, y).w - lo) * invHeight) : 0.0f;
+        }
     }
 
-    const Rect& r = touched;
     for (int y = r.y0; y <= r.y1; ++y) {
-        const Cell* row = &cells[static_cast<size_t>(y) * width];
         const float* h = &heights[static_cast<size_t>(y) * width];
         const float* hUp = y > 0 ? h - width : h;
         const float* hDown = y + 1 < height ? h + width : h;
         uint32_t* out = &image.pixels[static_cast<size_t>(y) * width];
         for (int x = r.x0; x <= r.x1; ++x) {
-            const Cell& cell = row[x];
+            const Cell cell = sample(x, y);
             if (cell.w <= 0.0f) continue;
             const float inv = 1.0f / cell.w;
             float cr = cell.r * inv, cg = cell.g * inv, cb = cell.b * inv;
@@ -204,7 +235,7 @@ void LiquidField::Resolve(const Style& style) {
             out[x] = art::PackRgba(ToByte(cr * k + spec), ToByte(cg * k + spec), ToByte(cb * k + spec), ToByte(alpha));
         }
     }
-    shaded = touched;
+    shaded = r;
 }
 
 } // namespace core

@@ -15,8 +15,8 @@ namespace core {
 //
 // Cost stays proportional to the particles: each one touches only the cells under its bump (its
 // stamp of squared distances is computed once per particle and reused by every row), and only the
-// cells touched this frame or last frame are cleared and shaded. Nothing is allocated per frame
-// once the grid is configured.
+// cells touched this frame or last frame are cleared and shaded (with waves, a few rows more).
+// Nothing is allocated per frame once the grid is configured.
 class LiquidField {
 public:
     struct Style {
@@ -25,6 +25,14 @@ public:
         float highlight = 0.55f; // strength of the glossy highlight
         float depthShade = 0.22f; // how much darker the liquid is at its rim than deep inside
         float opacity = 0.96f;
+        // Waves: every column of the field is moved up and down by two travelling sines, so the
+        // top of a pool rolls. World units; no waves while the amplitude is 0. Only what lies
+        // below waveBelowY moves (the liquid in its jug, not the drops falling in), fading over
+        // the 0.3 units above it.
+        float waveAmplitude = 0.0f;
+        float waveLength = 1.2f;
+        float wavePhase = 0.0f;   // radians; advance it to make the waves travel
+        float waveBelowY = 1e9f;
     };
 
     // A grid of width x height cells over the world rectangle [worldMin, worldMax]. Picture row 0
@@ -76,6 +84,7 @@ private:
     std::vector<Cell> cells;
     std::vector<float> columnD2; // scratch: squared x distance per column of one particle
     std::vector<float> heights;  // scratch: surface height per cell, for the shading slopes
+    std::vector<float> shift;    // scratch: how far the waves move each column, in cells (down +)
     art::Image image;
     Rect touched; // cells written since Begin
     Rect shaded;  // pixels written by the last Resolve

@@ -4,11 +4,45 @@
 #include <cmath>
 
 #include "core/GameObject.h"
+#include "core/Time.h"
 #include "core/World.h"
 #include "effects/WaterParticle.h"
 #include "render/RenderContext.h"
 
 namespace core {
+
+void LiquidRenderer::Mix(std::span<WaterParticle* const> on, float seconds) {
+    // Every drop's age, by its place in the list (drops are switched on in order and stay on).
+    if (state.drops.size() != on.size()) state.drops.resize(on.size());
+    float r = 0, g = 0, b = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < on.size(); ++i) {
+        State::Drop& d = state.drops[i];
+        if (!(d.id == on[i]->Id())) d = {on[i]->Id(), 0.0f};
+        else d.age += seconds;
+        if (on[i]->liquid != liquid || !on[i]->IsActiveAndEnabled()) continue;
+        const Color c = on[i]->color();
+        r += c.r, g += c.g, b += c.b;
+        ++count;
+    }
+    if (count > 0) {
+        // The mean of bright juices is greyer than any of them: a drink keeps more of their colour.
+        Color mean{r / float(count), g / float(count), b / float(count), 1};
+        const float l = 0.3f * mean.r + 0.59f * mean.g + 0.11f * mean.b;
+        auto richer = [l](float v) { return std::clamp(l + (v - l) * 1.5f, 0.0f, 1.0f); };
+        mean = {richer(mean.r), richer(mean.g), richer(mean.b), 1};
+        const float follow = state.mixed ? std::min(1.0f, seconds / std::max(1e-3f, smoothieSeconds)) : 1.0f;
+        state.smoothie = {state.smoothie.r + (mean.r - state.smoothie.r) * follow,
+                          state.smoothie.g + (mean.g - state.smoothie.g) * follow,
+                          state.smoothie.b + (mean.b - state.smoothie.b) * follow, 1};
+        state.mixed = true;
+    }
+    // Drops coming in stir the surface; it calms down over a second or two.
+    if (count > state.count) state.stir = 1.0f;
+    state.stir *= std::exp(-seconds / 1.2f);
+    state.count = count;
+    state.phase = std::fmod(state.phase + waveSpeed * seconds, 6.2831853f * 16.0f);
+}
 
 void LiquidRenderer::Build(Vec2 worldMin, Vec2 worldMax, int gridWidth, int gridHeight) {
     LiquidField& f = state.field;
@@ -16,10 +50,24 @@ void LiquidRenderer::Build(Vec2 worldMin, Vec2 worldMax, int gridWidth, int grid
     if (f.KernelRadius() != kernelRadius) f.SetKernelRadius(kernelRadius);
     f.Begin();
     const World* own = gameObject() ? &gameObject()->world() : World::Current();
-    if (own)
-        for (WaterParticle* p : WaterParticle::SwitchedOn(*own))
-            if (p->liquid == liquid && p->IsActiveAndEnabled()) f.Add(p->position(), p->color(), p->strength);
-    f.Resolve(style);
+    if (own) {
+        const std::span<WaterParticle* const> on = WaterParticle::SwitchedOn(*own);
+        Mix(on, Time::deltaTime());
+        for (size_t i = 0; i < on.size(); ++i) {
+            WaterParticle* p = on[i];
+            if (p->liquid != liquid || !p->IsActiveAndEnabled()) continue;
+            Color c = p->color();
+            if (mixSeconds > 0 && state.mixed) {
+                const float t = 1.0f - std::exp(-state.drops[i].age / mixSeconds);
+                c = {c.r + (state.smoothie.r - c.r) * t, c.g + (state.smoothie.g - c.g) * t, c.b + (state.smoothie.b - c.b) * t, c.a};
+            }
+            f.Add(p->position(), c, p->strength);
+        }
+    }
+    LiquidField::Style s = style;
+    s.wavePhase += state.phase;
+    s.waveAmplitude *= 1.0f + stirredWaves * state.stir;
+    f.Resolve(s);
 }
 
 void LiquidRenderer::Draw(RenderContext& context) {
