@@ -173,18 +173,21 @@ void LiquidField::Resolve(const Style& style) {
         r.y0 = std::max(0, r.y0 - reach);
         r.y1 = std::min(height - 1, r.y1 + reach);
     }
-    // Below waveBelowY the columns move fully, fading out over the 0.3 units above it.
+    // Below waveBelowY the columns move fully, fading out over the 0.3 units above it: per row,
+    // the share of its column's shift it takes (0: the field as it is).
     const float calmRow = (worldMax.y - style.waveBelowY) / cellH, fadeRows = 0.3f / cellH;
-    // The cell shown at (x, y): the field itself, or with waves the field moved by its column's
-    // shift, blended between the two rows it falls between.
-    auto sample = [&](int x, int y) -> Cell {
-        if (!waving) return cells[static_cast<size_t>(y) * width + x];
-        const float calm = std::clamp((static_cast<float>(y) - (calmRow - fadeRows)) / fadeRows, 0.0f, 1.0f);
-        const float sy = static_cast<float>(y) - shift[static_cast<size_t>(x)] * calm;
+    auto rowShare = [&](int y) {
+        return waving ? std::clamp((static_cast<float>(y) - (calmRow - fadeRows)) / fadeRows, 0.0f, 1.0f) : 0.0f;
+    };
+    // The cell shown at (x, y) in a row moved by `share` of its column's shift: blended between the
+    // two rows of the field it falls between.
+    auto sample = [&](int x, int y, float share) -> Cell {
+        if (share <= 0.0f) return cells[static_cast<size_t>(y) * width + x];
+        const float sy = static_cast<float>(y) - shift[static_cast<size_t>(x)] * share;
         const int y0 = static_cast<int>(std::floor(sy));
         const float f = sy - static_cast<float>(y0);
-        auto at = [&](int yy) { return yy < 0 || yy >= height ? Cell{} : cells[static_cast<size_t>(yy) * width + x]; };
-        const Cell a = at(y0), b = at(y0 + 1);
+        const Cell a = y0 >= 0 && y0 < height ? cells[static_cast<size_t>(y0) * width + x] : Cell{};
+        const Cell b = y0 + 1 >= 0 && y0 + 1 < height ? cells[static_cast<size_t>(y0 + 1) * width + x] : Cell{};
         return {a.w + (b.w - a.w) * f, a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
     };
 
@@ -193,10 +196,15 @@ void LiquidField::Resolve(const Style& style) {
     const int hy0 = std::max(0, r.y0 - 1), hy1 = std::min(height - 1, r.y1 + 1);
     for (int y = hy0; y <= hy1; ++y) {
         float* h = &heights[static_cast<size_t>(y) * width];
-        for (int x = hx0; x <= hx1; ++x) {
-            const bool inside = x >= r.x0 && x <= r.x1; // the ring outside the touched columns is empty
-            h[x] = inside || !waving ? smooth01((sample(x, y).w - lo) * invHeight) : 0.0f;
+        const float share = rowShare(y);
+        if (share <= 0.0f) {
+            const Cell* row = &cells[static_cast<size_t>(y) * width];
+            for (int x = hx0; x <= hx1; ++x) h[x] = smooth01((row[x].w - lo) * invHeight);
+            continue;
         }
+        // The columns outside the touched ones are empty whatever the waves do.
+        for (int x = hx0; x <= hx1; ++x)
+            h[x] = x >= r.x0 && x <= r.x1 ? smooth01((sample(x, y, share).w - lo) * invHeight) : 0.0f;
     }
 
     for (int y = r.y0; y <= r.y1; ++y) {
@@ -204,8 +212,10 @@ void LiquidField::Resolve(const Style& style) {
         const float* hUp = y > 0 ? h - width : h;
         const float* hDown = y + 1 < height ? h + width : h;
         uint32_t* out = &image.pixels[static_cast<size_t>(y) * width];
+        const float share = rowShare(y);
+        const Cell* row = &cells[static_cast<size_t>(y) * width];
         for (int x = r.x0; x <= r.x1; ++x) {
-            const Cell cell = sample(x, y);
+            const Cell cell = share <= 0.0f ? row[x] : sample(x, y, share);
             if (cell.w <= 0.0f) continue;
             const float inv = 1.0f / cell.w;
             float cr = cell.r * inv, cg = cell.g * inv, cb = cell.b * inv;
