@@ -72,15 +72,16 @@ describe('loading', () => {
 });
 
 describe('tall screens', () => {
-  const bluish = ([r, g, b]) => b > r + 40 && b > 120; // the field's sky
+  // The field (a chapter's background, the side walls), not the dark bars of a letterbox.
+  const field = px => px.some(v => v > 60);
   for (const [name, insets] of [['with no notch', { top: 0, bottom: 0 }], ['with a notch and a home bar', { top: 47, bottom: 34 }]]) {
     test(`a 19.5:9 phone ${name} is filled to its edges, the HUD at the top clear of the notch`, () => WithBrowser(async browser => {
       const page = await B.OpenGame(browser, url, B.Phone, { insets });
       await B.WaitGame(page, 1.5);
       const shot = await page.screenshot({ path: join(shots, `tall-${insets.top ? 'notch' : 'plain'}.png`) });
       const png = B.DecodePng(shot);
-      // No bars: the field's sky along the screen's top edge, edge to edge.
-      for (const x of [0, png.width >> 1, png.width - 1]) assert.ok(bluish(png.at(x, 0)), `top row at ${x}: ${png.at(x, 0)}`);
+      // No bars: the field along the screen's top edge, edge to edge.
+      for (const x of [0, png.width >> 1, png.width - 1]) assert.ok(field(png.at(x, 0)), `top row at ${x}: ${png.at(x, 0)}`);
       // Under a home bar the field goes on (no bar either).
       if (insets.bottom) assert.ok(png.at(0, png.height - 1).some(v => v > 60), `bottom row: ${png.at(0, png.height - 1)}`);
       // The HUD's settings button just below the notch.

@@ -114,7 +114,7 @@ std::vector<SceneryStyle> MakeStyles() {
                       .bevel = 0.05f,
                       .gloss = 0.6f,
                       .outline = 0.016f,
-                      .shine = 0.12f});
+                      .fall = 0.0f});
     return styles;
 }
 

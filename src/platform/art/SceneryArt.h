@@ -22,6 +22,7 @@ struct SceneryStyle {
     float gloss = 0.3f;       // the highlight along the lit edge
     float outline = 0.018f;   // width of the dark outline
     float shine = 0.0f;       // a soft sheen across the upper face (lacquer, enamel)
+    float fall = 0.12f;       // how much darker the bottom of the picture is than its top
     bool pivot = false;       // a bolt where it turns (the outline's local origin)
 };
 
@@ -30,7 +31,8 @@ struct SceneryStyle {
 //
 // Kinds: shelf (wood), pedestal (stone blocks), hook (brushed steel), wall (painted boards),
 // paddle (lacquered board with its pivot bolt, for scenery that turns), and the play field's own
-// rail (glazed tiles: its side walls and chute).
+// rail (glazed tiles: its side walls and chute, lit evenly from top to bottom so that the posts
+// a wall is stacked from meet without a seam).
 class SceneryArt {
 public:
     static const std::vector<SceneryStyle>& Styles();

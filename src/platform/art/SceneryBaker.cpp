@@ -76,7 +76,7 @@ Image SceneryBaker::Paint(const SceneryStyle& style, const Image* texture, int w
         }
         // A little darker towards the bottom of the piece, and a sheen across its upper face.
         const float down = fy / float(height);
-        c = Shade(c, 0.05f - 0.12f * down);
+        c = Shade(c, style.fall * (0.4f - down));
         if (style.shine > 0.0f) c = Shade(c, style.shine * (1.0f - SmoothStep(0.05f, 0.55f, down)) * SmoothStep(0.0f, bevel, depth));
 
         // The bevel: the face falls away towards the edge, its normal tilting outwards.
