@@ -28,7 +28,7 @@ struct PlayField {
     static constexpr float kBlenderLine = -3.5f;
 
     explicit PlayField(core::World& world) {
-        for (float x : {-3.05f, 3.05f}) {
+        for (float x : {-3.01f, 3.01f}) { // faces at +-2.86, as the real walls
             core::GameObject* wall = world.CreateObject("Wall");
             wall->SetLocalPosition({x, 0, 0});
             wall->AddComponent<core::PolygonCollider2D>(geom::Polygon{ShapePresets::Box(0.3f, 14), {}});

@@ -16,7 +16,9 @@ constexpr int kW = ChapterArt::kWidth, kH = ChapterArt::kHeight;
 constexpr float kTwoPi = 6.2831853f;
 // Where the play field's parts fall on the picture (the field is 10.6 units tall from y 5.4): the
 // HUD above kHudBottom, the chute's top at kChuteTop, below it only the chute and the blender.
-constexpr float kHudBottom = 70.0f, kChuteTop = 362.0f;
+// A taller phone shows the picture's top rows again above it, upside down, up to kMirrored on a
+// 21:9 screen: nothing there has an up and a down.
+constexpr float kHudBottom = 70.0f, kChuteTop = 362.0f, kMirrored = 150.0f;
 
 const Color kWhite{1, 1, 1, 1};
 
@@ -69,12 +71,13 @@ Image Kitchen() {
         }
     // Morning light through a window off to the upper left.
     Glow(c, 40, 90, 170, Hex(0xFFFBEA), 0.55f);
-    // A high shelf with jars, faint behind the play, just below the HUD.
-    c.Fill(RoundRect{-4, 118, 92, 124, 2}, Hex(0xC79466, 0.35f));
+    // A high shelf with jars, faint behind the play.
+    const float shelf = kMirrored + 40.0f;
+    c.Fill(RoundRect{-4, shelf, 92, shelf + 6, 2}, Hex(0xC79466, 0.35f));
     for (int i = 0; i < 3; ++i) {
         const float x = 12.0f + float(i) * 26.0f, h = 20.0f + float(i % 2) * 6.0f;
-        c.Fill(RoundRect{x, 118 - h, x + 18, 118, 4}, Hex(0xE8C9A8, 0.35f));
-        c.Fill(RoundRect{x - 1, 118 - h - 4, x + 19, 118 - h + 2, 2}, Hex(0xD98C6A, 0.35f));
+        c.Fill(RoundRect{x, shelf - h, x + 18, shelf, 4}, Hex(0xE8C9A8, 0.35f));
+        c.Fill(RoundRect{x - 1, shelf - h - 4, x + 19, shelf - h + 2, 2}, Hex(0xD98C6A, 0.35f));
     }
     // The counter the blender stands on, and the cupboards under it.
     c.Fill(RoundRect{-4, kChuteTop + 14, kW + 4, kH + 4, 0}, paint::Vertical{kChuteTop + 14, kH, Gradient(Hex(0xA8D8C8), Hex(0x86C0AE))});
@@ -143,7 +146,7 @@ Image Beach() {
     for (int i = 0; i < 120; ++i) c.Fill(Circle{rng.Range(0, kW), rng.Range(kChuteTop + 20, kH), rng.Range(0.4f, 1.0f)}, Hex(0xC9A66A, 0.4f));
     // Seabirds far off, high above the sea.
     for (int i = 0; i < 3; ++i) {
-        const float x = 150.0f + float(i) * 28.0f, y = 150.0f + float(i % 2) * 16.0f;
+        const float x = 150.0f + float(i) * 28.0f, y = kMirrored + 30.0f + float(i % 2) * 16.0f;
         c.Fill(Arc{x - 4, y, 5, 0.8f, 3.6f, 5.6f}, Hex(0x5A7A8C, 0.4f));
         c.Fill(Arc{x + 4, y, 5, 0.8f, 3.8f, 5.8f}, Hex(0x5A7A8C, 0.4f));
     }
@@ -160,7 +163,7 @@ Image NightMarket() {
     for (int i = 0; i < 40; ++i) c.Fill(Circle{rng.Range(0, kW), rng.Range(0, 260), rng.Range(0.5f, 1.2f)}, WithAlpha(kWhite, rng.Range(0.25f, 0.6f)));
     // Strings of lights sagging across, their bulbs glowing warm.
     for (int s = 0; s < 3; ++s) {
-        const float y0 = 96.0f + float(s) * 78.0f, sag = 22.0f;
+        const float y0 = kMirrored + float(s) * 70.0f, sag = 22.0f;
         Cord(c, y0 + 6.0f * float(s % 2), sag, 0.6f, Hex(0x1A1530, 0.55f), [](float) { return 0.0f; });
         for (int i = 0; i < 9; ++i) {
             const float x = 10.0f + float(i) * 31.0f + float(s) * 9.0f, t = x / float(kW);
@@ -172,7 +175,7 @@ Image NightMarket() {
     }
     // Paper lanterns at the sides.
     for (float x : {24.0f, 246.0f}) {
-        const float y = 250.0f;
+        const float y = 270.0f;
         Glow(c, x, y, 40, Hex(0xFF7A5A), 0.3f);
         c.Fill(Ellipse{x, y, 13, 16}, paint::Vertical{y - 16, y + 16, Gradient(Hex(0xFF8A60, 0.75f), Hex(0xC8403A, 0.75f))});
         for (float dy : {-8.0f, 0.0f, 8.0f}) c.Fill(Capsule{{x - 12, y + dy}, {x + 12, y + dy}, 0.5f}, Hex(0x7A2030, 0.35f));
@@ -208,15 +211,15 @@ Image Party() {
         float x, y;
         Color color;
     };
-    for (const Balloon& b : {Balloon{28, 200, Hex(0xFF8AB4)}, Balloon{52, 240, Hex(0x8FD8FF)}, Balloon{236, 190, Hex(0xFFD36A)},
-                             Balloon{250, 236, Hex(0xB79BFF)}}) {
+    for (const Balloon& b : {Balloon{28, 250, Hex(0xFF8AB4)}, Balloon{52, 290, Hex(0x8FD8FF)}, Balloon{236, 240, Hex(0xFFD36A)},
+                             Balloon{250, 286, Hex(0xB79BFF)}}) {
         c.Fill(Capsule{{b.x, b.y + 20}, {b.x + 4, b.y + 70}, 0.5f}, Hex(0x8A6A9A, 0.35f));
         c.Fill(Ellipse{b.x, b.y, 16, 20}, WithAlpha(b.color, 0.55f), 1.5f);
         c.Fill(Ellipse{b.x - 5, b.y - 7, 4, 6}, WithAlpha(kWhite, 0.45f), 2.0f);
     }
-    // Bunting across the top, under the HUD.
+    // Bunting across the top.
     for (int row = 0; row < 2; ++row) {
-        const float y0 = kHudBottom + 36.0f + float(row) * 60.0f;
+        const float y0 = kMirrored + 10.0f + float(row) * 56.0f;
         Cord(c, y0, 14, 0.6f, Hex(0x8A6A9A, 0.5f), [](float) { return 0.0f; });
         for (int i = 0; i < 10; ++i) {
             const float x = float(i) * 29.0f + float(row) * 14.0f, t = (x + 10) / float(kW), y = y0 + 14 * 4 * t * (1 - t);
