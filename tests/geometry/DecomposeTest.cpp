@@ -259,6 +259,58 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"overlapping holes", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{1, 1}, {1, 4}, {4, 4}, {4, 1}}, {{2, 2}, {2, 5}, {5, 5}, {5, 2}}}}}),
     CaseName{});
 
+// True when every vertex lies on or left of every edge: unlike AllConvex it also catches a ring
+// whose corners all turn left but that winds around twice.
+bool TrulyConvex(const Ring& part) {
+    for (size_t i = 0; i < part.size(); ++i) {
+        for (Vec2 v : part) {
+            if (Orient(part[i], part[(i + 1) % part.size()], v) < 0.0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A star polygon {n/k}: n points on a circle joined every k-th, winding around k times.
+Ring StarPolygon(int n, int k, float r) {
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * ((i * k) % n) / n;
+        ring.push_back({r * static_cast<float>(std::cos(a)), r * static_cast<float>(std::sin(a))});
+    }
+    return ring;
+}
+
+struct WindingCase {
+    const char* name;
+    Polygon poly;
+};
+
+class WindsTwiceTable : public ::testing::TestWithParam<WindingCase> {};
+
+// Not a simple outline, but its parts must still be convex: the physics takes their hulls, and a
+// ring taken whole or parts merged around the centre twice would fill the star's notches.
+TEST_P(WindsTwiceTable, GivesOnlyConvexParts) {
+    const WindingCase& c = GetParam();
+    for (int maxVertices : {3, 8, 16}) {
+        const std::vector<Ring> parts = ConvexDecompose(c.poly, maxVertices);
+        EXPECT_FALSE(parts.empty()) << c.name;
+        for (const Ring& part : parts) {
+            EXPECT_TRUE(TrulyConvex(part)) << c.name << ", at most " << maxVertices << " vertices";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, WindsTwiceTable,
+                         ::testing::Values(WindingCase{"pentagram", {StarPolygon(5, 2, 1.0f), {}}},
+                                           WindingCase{"heptagram", {StarPolygon(7, 3, 1.0f), {}}},
+                                           WindingCase{"pentagram with a hole", {StarPolygon(5, 2, 1.0f), {TurnedRect({0, 0}, 0.05, 0.05, 0.3, true)}}},
+                                           // A tiny star that rounding to float made cross itself (found by the fuzzer):
+                                           // its ear-clipping triangles overlap, and merged around twice.
+                                           WindingCase{"rounded star that crosses itself", {{{0.000854492188f, 0.000336331897f}, {0.000732421875f, 0.000355225173f}, {0.000122070312f, 0.000276360312f}, {0.0f, 0.000286447932f}, {-0.00183105469f, 0.000438704621f}, {-0.000366210938f, 0.000137064038f}, {-0.000366210938f, 0.000116886506f}, {-0.001953125f, -7.53729691e-05f}, {-0.000366210938f, 3.51969356e-05f}, {-0.000366210938f, 1.56132519e-05f}, {-0.000732421875f, -0.000228503937f}, {-0.000610351562f, -0.000264760456f}, {-0.000610351562f, -0.000297286897f}, {-0.000366210938f, -0.000260426023f}, {0.0f, -0.000117394491f}, {0.000244140625f, -0.000595863268f}, {0.000366210938f, -0.000599655963f}, {0.000366210938f, -0.000306450878f}, {0.0009765625f, -0.000772828003f}, {0.00109863281f, -0.000675646646f}, {0.000854492188f, -0.000442604593f}, {0.000366210938f, -5.65930532e-05f}, {0.000366210938f, -5.69094409e-05f}, {0.00158691406f, -0.000431322725f}, {0.000366210938f, 2.72856269e-05f}, {0.000366210938f, 4.72249267e-05f}, {0.00109863281f, 8.40314533e-05f}}, {}}}),
+                         CaseName{});
+
 TEST(ConvexDecompose, RespectsTheVertexLimit) {
     const Polygon p = Regular(50, 1.0f);
     for (int maxVertices : {3, 4, 6, 8, 16}) {

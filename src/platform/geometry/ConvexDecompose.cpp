@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "geometry/EarClipper.h"
 #include "geometry/RingCleanup.h"
@@ -14,6 +13,7 @@ namespace {
 
 using detail::IndexTriangle;
 using detail::Orient;
+using detail::QuarterSteps;
 
 // Convex parts as runs of vertex indices, one after the other.
 struct Parts {
@@ -141,6 +141,8 @@ void MergeTriangles(const std::vector<IndexTriangle>& tris, const std::vector<do
         next[h] = h % 3 == 2 ? h - 2 : h + 1;
         prev[h] = h % 3 == 0 ? h + 2 : h - 1;
     }
+    parts.vertices.reserve(parts.vertices.size() + 3 * tris.size());
+    parts.starts.reserve(parts.starts.size() + tris.size());
     std::vector<int> parent(triCount), size(triCount, 3), head(triCount);
     for (int t = 0; t < triCount; ++t) {
         parent[t] = t;
@@ -154,19 +156,37 @@ void MergeTriangles(const std::vector<IndexTriangle>& tris, const std::vector<do
         return t;
     };
     auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
+    // Quarter steps at the corner from half-edge h into half-edge g, and around each part: four
+    // for a part that winds around once. Triangles that overlap (from an outline whose rings
+    // cross) can merge into a part whose corners all turn left but that winds around twice.
+    auto steps = [&](int h, int g) {
+        const int a = corners.From(h), b = corners.From(g), c = corners.To(g);
+        return QuarterSteps(X[a], Y[a], X[b], Y[b], X[c], Y[c]);
+    };
+    std::vector<int> quarters(triCount);
+    for (int t = 0; t < triCount; ++t) {
+        quarters[t] = steps(3 * t, 3 * t + 1) + steps(3 * t + 1, 3 * t + 2) + steps(3 * t + 2, 3 * t);
+    }
     for (const Diagonal& d : diagonals) {
         const int A = find(d.h / 3);
         const int B = find(d.g / 3);
         if (A == B || size[A] + size[B] - 2 > maxVertices) {
             continue;
         }
-        // A runs x -> y along the diagonal and B runs y -> x; both ends must stay convex.
+        // A runs x -> y along the diagonal and B runs y -> x; both ends must stay convex, and
+        // the merged part must wind around once.
         const int pa = prev[d.h], na = next[d.h], pb = prev[d.g], nb = next[d.g];
         const int xv = corners.From(d.h);
         const int yv = corners.To(d.h);
         if (orient(corners.From(pa), xv, corners.To(nb)) < 0.0 || orient(corners.From(pb), yv, corners.To(na)) < 0.0) {
             continue;
         }
+        const int merged = quarters[A] + quarters[B] - steps(pa, d.h) - steps(d.h, na) - steps(pb, d.g) - steps(d.g, nb) + steps(pa, nb) +
+                           steps(pb, na);
+        if (merged != 4) {
+            continue;
+        }
+        quarters[A] = merged;
         next[pa] = nb;
         prev[nb] = pa;
         next[pb] = na;

@@ -46,12 +46,16 @@ bool SweepTriangulator::IsConvexWithoutHoles() const {
     if (hasHoles_) {
         return false;
     }
+    int quarters = 0;
     for (int v = 0; v < outerCount_; ++v) {
-        if (OrientNode(prev_[v], v, next_[v]) < 0.0) {
+        const int p = prev_[v];
+        const int n = next_[v];
+        if (OrientNode(p, v, n) < 0.0) {
             return false;
         }
+        quarters += QuarterSteps(x[p], y[p], x[v], y[v], x[n], y[n]);
     }
-    return true;
+    return quarters == 4;
 }
 
 std::vector<int> SweepTriangulator::OuterOrder() const {
@@ -111,14 +115,22 @@ void SweepTriangulator::AddDiagonal(int a, int b) {
 // above or below a vertex would otherwise not be monotone.
 bool SweepTriangulator::Sweep() {
     const int n = static_cast<int>(x.size());
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return y[a] > y[b] || (y[a] == y[b] && (x[a] < x[b] || (x[a] == x[b] && a < b)));
+    struct Place {
+        double y, x;
+        int v;
+    };
+    std::vector<Place> places(n);
+    for (int v = 0; v < n; ++v) {
+        places[v] = {y[v], x[v], v};
+    }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.y > b.y || (a.y == b.y && (a.x < b.x || (a.x == b.x && a.v < b.v)));
     });
-    rank_.assign(n, 0);
+    std::vector<int> order(n);
+    rank_.resize(n);
     for (int k = 0; k < n; ++k) {
-        rank_[order[k]] = k;
+        order[k] = places[k].v;
+        rank_[places[k].v] = k;
     }
     helper_.assign(n, -1);
     isMerge_.assign(n, 0);
@@ -320,9 +332,14 @@ bool SweepTriangulator::TriangulateMonotone(const std::vector<int>& face, std::v
     }
     seq.push_back(face[bottom]);
     side.push_back(kLeft);
+    // A triangle without area (three corners in a line across the face) covers nothing: it is
+    // left out, since merging parts across it could fold them back on themselves.
     auto emit = [&](int a, int b, int c) {
-        out.push_back({a, b, c});
-        return OrientNode(a, b, c) >= 0.0;
+        const double o = OrientNode(a, b, c);
+        if (o > 0.0) {
+            out.push_back({a, b, c});
+        }
+        return o >= 0.0;
     };
     // Fans u over the stack, whose vertices past the first lie on the other chain.
     std::vector<int>& stack = stack_;
