@@ -1,9 +1,12 @@
 #include "geometry/ConvexDecompose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geometry/EarClipper.h"
+#include "geometry/RadixSort.h"
 #include "geometry/RingCleanup.h"
 #include "geometry/SweepTriangulator.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 using detail::IndexTriangle;
 using detail::Orient;
-using detail::QuarterSteps;
+using detail::Quadrant;
 
 // Convex parts as runs of vertex indices, one after the other.
 struct Parts {
@@ -124,8 +127,18 @@ std::vector<Diagonal> SharedDiagonals(const Corners& corners, int vertexCount, c
             ++k;
         }
     }
-    std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
-    return diagonals;
+    // Longest first; lengths are not negative, so their bits order as they do.
+    std::vector<detail::KeyedIndex> byLength(diagonals.size());
+    for (size_t k = 0; k < diagonals.size(); ++k) {
+        byLength[k] = {~std::bit_cast<uint64_t>(diagonals[k].length2), static_cast<int>(k)};
+    }
+    detail::RadixSort(byLength);
+    std::vector<Diagonal> sorted;
+    sorted.reserve(diagonals.size());
+    for (const detail::KeyedIndex& item : byLength) {
+        sorted.push_back(diagonals[item.index]);
+    }
+    return sorted;
 }
 
 // Hertel-Mehlhorn: starting from the triangles, drops every diagonal whose removal keeps both
@@ -159,10 +172,12 @@ void MergeTriangles(const std::vector<IndexTriangle>& tris, const std::vector<do
     // Quarter steps at the corner from half-edge h into half-edge g, and around each part: four
     // for a part that winds around once. Triangles that overlap (from an outline whose rings
     // cross) can merge into a part whose corners all turn left but that winds around twice.
-    auto steps = [&](int h, int g) {
-        const int a = corners.From(h), b = corners.From(g), c = corners.To(g);
-        return QuarterSteps(X[a], Y[a], X[b], Y[b], X[c], Y[c]);
-    };
+    std::vector<int> quadrant(3 * triCount);
+    for (int h = 0; h < 3 * triCount; ++h) {
+        const int a = corners.From(h), b = corners.To(h);
+        quadrant[h] = Quadrant(X[b] - X[a], Y[b] - Y[a]);
+    }
+    auto steps = [&](int h, int g) { return (quadrant[g] - quadrant[h] + 4) % 4; };
     std::vector<int> quarters(triCount);
     for (int t = 0; t < triCount; ++t) {
         quarters[t] = steps(3 * t, 3 * t + 1) + steps(3 * t + 1, 3 * t + 2) + steps(3 * t + 2, 3 * t);

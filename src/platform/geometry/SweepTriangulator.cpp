@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "geometry/RadixSort.h"
 #include "geometry/RingCleanup.h"
 
 namespace geom::detail {
@@ -115,22 +116,19 @@ void SweepTriangulator::AddDiagonal(int a, int b) {
 // above or below a vertex would otherwise not be monotone.
 bool SweepTriangulator::Sweep() {
     const int n = static_cast<int>(x.size());
-    struct Place {
-        double y, x;
-        int v;
-    };
-    std::vector<Place> places(n);
+    // The points are floats: their bits give the key, higher y first, then lower x, then the
+    // lower index (the sort is stable).
+    std::vector<KeyedIndex> places(n);
     for (int v = 0; v < n; ++v) {
-        places[v] = {y[v], x[v], v};
+        const uint64_t down = ~OrderedBits(static_cast<float>(y[v]));
+        places[v] = {(down << 32) | OrderedBits(static_cast<float>(x[v])), v};
     }
-    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-        return a.y > b.y || (a.y == b.y && (a.x < b.x || (a.x == b.x && a.v < b.v)));
-    });
+    RadixSort(places);
     std::vector<int> order(n);
     rank_.resize(n);
     for (int k = 0; k < n; ++k) {
-        order[k] = places[k].v;
-        rank_[places[k].v] = k;
+        order[k] = places[k].index;
+        rank_[places[k].index] = k;
     }
     helper_.assign(n, -1);
     isMerge_.assign(n, 0);

@@ -20,10 +20,10 @@ inline int Quadrant(double dx, double dy) {
     return dx > 0.0 && dy >= 0.0 ? 0 : dx <= 0.0 && dy > 0.0 ? 1 : dx < 0.0 && dy <= 0.0 ? 2 : 3;
 }
 
-// Quarters passed at a corner from edge (a, b) to edge (b, c). At corners that all turn left
-// (by less than a half turn) they add up to four for each time a ring winds around: a ring whose
-// corners all turn left is convex only when they add up to four, else it winds around twice or
-// more (a pentagram).
+// Quarters passed at a corner from edge (a, b) to edge (b, c), the difference of their quadrants.
+// At corners that all turn left (by less than a half turn) they add up to four for each time a
+// ring winds around: a ring whose corners all turn left is convex only when they add up to four,
+// else it winds around twice or more (a pentagram).
 inline int QuarterSteps(double ax, double ay, double bx, double by, double cx, double cy) {
     return (Quadrant(cx - bx, cy - by) - Quadrant(bx - ax, by - ay) + 4) % 4;
 }
