@@ -1,6 +1,9 @@
 # The warnings every target of the project compiles with (and, with SLICE_WERROR, fails on).
+# Designated initializers name only the fields that differ from their defaults (the effect
+# presets): GCC's warning about the fields left out would flag exactly that.
 add_library(slice_warnings INTERFACE)
-target_compile_options(slice_warnings INTERFACE -Wall -Wextra $<$<BOOL:${SLICE_WERROR}>:-Werror>)
+target_compile_options(slice_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers
+                       $<$<BOOL:${SLICE_WERROR}>:-Werror>)
 
 # The layers of src/, bottom first. A module may depend on modules of its own layer or below,
 # never above; the check runs once every module is known (slice_check_layers).

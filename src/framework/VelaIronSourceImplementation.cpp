@@ -179,8 +179,9 @@ void VelaIronSourceImplementation::InterstitialAdShowFailedEvent(const core::AdE
 }
 
 void VelaIronSourceImplementation::InterstitialAdClosedEvent() {
-    interstitialRequested = false;
-    interstitialLoaded = false;
+    // The show already left both flags clear; what they say now is the load asked for since
+    // (the next interstitial, requested while this one was on screen). A close must not forget
+    // that load, or the mediation would ask for a second one while the first is pending.
     if (VelaUtilities* m = Mediation()) m->InterstitialCompleted();
 }
 

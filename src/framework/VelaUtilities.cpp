@@ -67,10 +67,14 @@ void VelaUtilities::Awake() {
     // every later load. The first instance keeps running and its start-up is not repeated.
     if (VelaUtilities* first = Instance.Get(); first && first != this && !first->gameObject()->IsMarkedForDestroy()) {
         object->world().Destroy(object);
+        // The copy comes with every scene load: the first instance hears of the load from it.
+        first->OnSceneLoaded();
         return;
     }
     object->world().DontDestroyOnLoad(object);
     Instance = this;
+    // The store's first-run marker ("prefsSet") is written at the app's first start.
+    VelaGame::InitializeGame();
     StartCoroutine(InitializeVelaUtilitiesHeavyFunctions(true));
 }
 
@@ -99,16 +103,19 @@ void VelaUtilities::HidePreLoader() {
 
 // ---- sound ----------------------------------------------------------------------------------
 
+// Both delays are real time: ads and background periods come while the game clock is stopped
+// (an open offer, a finished level), and a wait on that clock would never end.
 core::Sequence VelaUtilities::SetSoundOffWithDelay() {
-    co_await core::WaitForSeconds(kSoundDelay);
+    co_await core::WaitForSecondsRealtime(kSoundDelay);
     SetAudioPaused(true);
 }
 
 core::Sequence VelaUtilities::SetSoundOnWithDelay() {
-    co_await core::WaitForSeconds(kSoundDelay);
+    co_await core::WaitForSecondsRealtime(kSoundDelay);
     // Ads and background periods must not undo the player's own choice: a player who switched
-    // sound off in the settings stays unheard after an ad closes or the app comes back.
-    if (PlayerWantsSound()) SetAudioPaused(false);
+    // sound off in the settings stays unheard after an ad closes or the app comes back. Nor does
+    // the game sound come back under an ad that is on screen now.
+    if (PlayerWantsSound() && !run.adShowing) SetAudioPaused(false);
 }
 
 void VelaUtilities::SetSoundOff() { StartCoroutine(SetSoundOffWithDelay()); }
@@ -122,9 +129,19 @@ void VelaUtilities::OnApplicationPause(bool paused) {
         // that the sound-on of the return ends after it.
         SetAudioPaused(true);
         SetSoundOff();
-    } else {
+    } else if (!run.adShowing) {
+        // Back under an ad that is still on screen, the game stays quiet until the ad closes.
         SetSoundOn();
     }
+}
+
+void VelaUtilities::AdOnScreen(bool showing) { run.adShowing = showing; }
+
+void VelaUtilities::OnSceneLoaded() {
+    // A scene loads only by the player's own choice on a screen, so no ad is on screen then: an
+    // ad whose close never came is over, and the sound goes back to the player's setting.
+    run.adShowing = false;
+    SetAudioPaused(!PlayerWantsSound());
 }
 
 // ---- rating and visibility --------------------------------------------------------------------
@@ -181,6 +198,18 @@ void VelaUtilities::StartAdNetwork(const std::string& str) {
         append("Requesting Banner");
         banner->RequestBanner();
     }
+    // Loads a network reported before this start count now, in the order they came: an ad
+    // already loaded is queued, and is not asked for a second time below.
+    std::vector<EarlyReport> early;
+    early.swap(run.earlyReports);
+    for (const EarlyReport& r : early) {
+        BasicAdNetwork* n = r.network.Get();
+        if (!n) continue;
+        // Only what the network still holds: a later report may have taken an earlier one back.
+        const bool stillLoaded = r.kind == Kind::Interstitial ? n->IsInterstitialLoaded() : n->IsVideoAdLoaded();
+        if (r.loaded && stillLoaded) LoadSuccess(r.kind, n);
+        else if (!r.loaded) LoadFailed(r.kind, n);
+    }
     RequestTopPriorityInterstitial();
     RequestTopPriorityVideoAd();
     ADNETWORKSTARTED = true;
@@ -229,21 +258,36 @@ void VelaUtilities::LoadSuccess(Kind kind, BasicAdNetwork* network) {
     RequestTopPriority(kind);
 }
 
+void VelaUtilities::KeepEarlyReport(Kind kind, bool loaded, BasicAdNetwork* network) {
+    run.earlyReports.push_back({kind, loaded, network});
+}
+
 void VelaUtilities::InterstitialLoadSuccess(BasicAdNetwork* p_adNetworkImplement) {
+    if (!ADNETWORKSTARTED) return KeepEarlyReport(Kind::Interstitial, true, p_adNetworkImplement);
     LoadSuccess(Kind::Interstitial, p_adNetworkImplement);
 }
 
 void VelaUtilities::InterstitialLoadFailed(BasicAdNetwork* p_adNetworkImplement) {
+    if (!ADNETWORKSTARTED) return KeepEarlyReport(Kind::Interstitial, false, p_adNetworkImplement);
     LoadFailed(Kind::Interstitial, p_adNetworkImplement);
 }
 
-void VelaUtilities::VideoAdLoadSuccess(BasicAdNetwork* p_adNetworkImplement) { LoadSuccess(Kind::Video, p_adNetworkImplement); }
+void VelaUtilities::VideoAdLoadSuccess(BasicAdNetwork* p_adNetworkImplement) {
+    if (!ADNETWORKSTARTED) return KeepEarlyReport(Kind::Video, true, p_adNetworkImplement);
+    LoadSuccess(Kind::Video, p_adNetworkImplement);
+}
 
-void VelaUtilities::VideoAdLoadFailed(BasicAdNetwork* p_adNetworkImplement) { LoadFailed(Kind::Video, p_adNetworkImplement); }
+void VelaUtilities::VideoAdLoadFailed(BasicAdNetwork* p_adNetworkImplement) {
+    if (!ADNETWORKSTARTED) return KeepEarlyReport(Kind::Video, false, p_adNetworkImplement);
+    LoadFailed(Kind::Video, p_adNetworkImplement);
+}
 
 // ---- mediation: showing -------------------------------------------------------------------------
 
 void VelaUtilities::ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction) {
+    // Never an ad over an ad: the one on screen (a rewarded video the player chose) goes on, and
+    // the slots keep what its close will need.
+    if (run.adShowing) return;
     interstitialAdCompleteAction = std::move(p_interstitialAdCompleteAction);
     DropRemoved(interstitialQueue);
     if (interstitialQueue.empty()) {
@@ -265,6 +309,7 @@ void VelaUtilities::ShowInterstitialWorker() {
     DropRemoved(interstitialQueue);
     if (interstitialQueue.empty()) return;
     SetSoundOff();
+    AdOnScreen(true);
     BasicAdNetwork* network = interstitialQueue.front().Get();
     // The entry goes before the show, so a network answering inside its show sees the new queue.
     interstitialQueue.erase(interstitialQueue.begin());
@@ -275,6 +320,9 @@ void VelaUtilities::ShowInterstitialWorker() {
 
 void VelaUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
                                 RewardedVideoAction p_rewardedVideoNotAvailableAction) {
+    // A second ask while an ad is on screen (a finger that tapped twice) changes nothing: the ad
+    // on screen goes on, and its reward stays with the screen that asked for it.
+    if (run.adShowing) return;
     rewardedVideoCompleteAction = std::move(p_rewardedVideoCompleteAction);
     rewardedVideoNotAvailableAction = std::move(p_rewardedVideoNotAvailableAction);
 
@@ -287,6 +335,7 @@ void VelaUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteActio
     DropRemoved(videoAdQueue);
     if (!videoAdQueue.empty()) {
         SetSoundOff();
+        AdOnScreen(true);
         BasicAdNetwork* network = videoAdQueue.front().Get();
         videoAdQueue.erase(videoAdQueue.begin());
         network->ShowVideoAd();
@@ -310,6 +359,7 @@ void VelaUtilities::DestroyBannerAd() {
 // ---- mediation: completions ---------------------------------------------------------------------
 
 void VelaUtilities::InterstitialCompleted() {
+    AdOnScreen(false);
     SetSoundOn();
     RequestTopPriorityInterstitial();
     // Run a copy: the action may ask for the next ad and replace the stored one. It stays stored.
@@ -318,6 +368,7 @@ void VelaUtilities::InterstitialCompleted() {
 }
 
 void VelaUtilities::VideoAdCompleted(BasicAdNetwork*) {
+    AdOnScreen(false);
     SetSoundOn();
     RequestTopPriorityVideoAd();
     // The reward is paid once: the slot is emptied before the action runs, so an action that asks
@@ -336,6 +387,7 @@ void VelaUtilities::InterstitialShowFailed(BasicAdNetwork*) {
 void VelaUtilities::VideoAdShowFailed(BasicAdNetwork*) {
     // No video was watched: no reward, now or from a stray close later. The sound comes back and
     // the player hears that no video is available, as when none was ready.
+    AdOnScreen(false);
     SetSoundOn();
     RequestTopPriorityVideoAd();
     rewardedVideoCompleteAction = nullptr;

@@ -17,12 +17,17 @@ class Button;
 class Text;
 } // namespace core
 
-// The framework singleton: one per process, on the framework object that survives scene loads
-// (with the ad adapter beside it and the preloader as a child). It runs the deferred start-up
-// (preloader hidden after 1 s of game clock, ad networks started 1 s later), pauses the audio
-// output while an ad plays and while the app is in the background, counts calls for a rating
-// prompt, and is the ad mediation: prioritized network lists, queues of loaded ads, fallback
-// after failed loads, rate control of interstitials and the three action slots.
+// The framework singleton: one per run of the app, on the framework object that survives scene
+// loads (with the ad adapter beside it and the preloader as a child). It runs the deferred
+// start-up (preloader hidden after 1 s of game clock, ad networks started 1 s later), pauses the
+// audio output while an ad plays and while the app is in the background, counts calls for a
+// rating prompt, and is the ad mediation: prioritized network lists, queues of loaded ads,
+// fallback after failed loads, rate control of interstitials and the three action slots.
+//
+// Ads come and go while the game clock is stopped (an offer, a finished level), so the sound's
+// pause and resume around them wait on the real clock. The mediation knows when an ad is on
+// screen (from its show until its close or a show failure): no other ad is shown over it, and
+// neither a return from the background nor the end of another ad brings the sound back under it.
 //
 // Screens reach it through VelaUtilities::Instance:
 //   VelaUtilities::Instance->ShowVideoAd({this, &Screen_OutOfMoves::OnVideoWatched}, {this, &Screen_OutOfMoves::OnNoVideo});
@@ -55,6 +60,9 @@ public:
     RewardedVideoAction rewardedVideoCompleteAction;
     RewardedVideoAction rewardedVideoNotAvailableAction;
     bool ENABLE_EDITOR_TESTING = false;
+
+    // An ad is on screen now.
+    bool IsAdShowing() const { return run.adShowing; }
 
     void Awake() override;
     void OnApplicationPause(bool paused) override;
@@ -101,4 +109,24 @@ private:
     void RequestTopPriority(Kind kind);
     void LoadFailed(Kind kind, BasicAdNetwork* network);
     void LoadSuccess(Kind kind, BasicAdNetwork* network);
+    // Load reports that came before the networks were started: taken into account at the start.
+    void KeepEarlyReport(Kind kind, bool loaded, BasicAdNetwork* network);
+    void AdOnScreen(bool showing);
+    // A new scene is loading: the player chose it on a screen, so no ad is on screen.
+    void OnSceneLoaded();
+
+    struct EarlyReport {
+        Kind kind;
+        bool loaded;
+        core::Ref<BasicAdNetwork> network;
+    };
+    // Runtime state, never copied with the component.
+    struct RunState {
+        bool adShowing = false;
+        std::vector<EarlyReport> earlyReports;
+        RunState() = default;
+        RunState(const RunState&) {}
+        RunState& operator=(const RunState&) { return *this; }
+    };
+    RunState run;
 };

@@ -9,6 +9,8 @@
 #include "core/World.h"
 #include "feedback/EffectsManager.h"
 #include "game/LevelScreens.h"
+#include "game/PhysicsLayers.h"
+#include "physics/Rigidbody2D.h"
 #include "prefs/Prefs.h"
 
 namespace {
@@ -18,6 +20,8 @@ constexpr const char* kCurrentBonusLevelKey = "currentBonusLevel";
 constexpr const char* kBonusPercentageKey = "currentBonusLevelPercentageCompleted";
 constexpr const char* kBonusFlagIndexKey = "_bonusLevelFlagIndex";
 constexpr const char* kBonusProgressedKeyPrefix = "IsBonusProgressed";
+// 1 while a bonus level is unlocked and waiting for the player to play or decline it.
+constexpr const char* kBonusUnlockedKey = "bonusLevelUnlocked";
 
 // Level numbers move by one at a time; a damaged store holding an extreme value must not
 // overflow the arithmetic.
@@ -156,6 +160,13 @@ void GameManager::LoadNextLevel() {
 
     // the out-of-moves watch starts here
     StartCoroutine(DetectOutOfMoves());
+
+    // A bonus level unlocked in an earlier run and neither played nor declined is offered again.
+    const Level* played = currentLevel.Get();
+    if (played && played->type == LevelType::REGULAR && IsBonusLevelUnlocked() && UnlockedBonusLevel()) {
+        offerUnlockedBonus = true;
+        OpenScreen(gameObject(), LevelScreen::BonusOffer);
+    }
 }
 
 void GameManager::UpdateUI() {
@@ -203,13 +214,20 @@ void GameManager::Button_SkipLevelClicked() {
     Reload();
 }
 
+namespace {
+// The bonus item that has just become full already advanced the stored bonus number, so the
+// level just unlocked is two below it (wrapping to the last entry).
+long long UnlockedBonusEntry(long long storedBonusLevel, size_t bonusLevels) {
+    long long flag = storedBonusLevel - 2LL;
+    if (flag < 0) flag = static_cast<long long>(bonusLevels) - 1;
+    return flag;
+}
+} // namespace
+
 void GameManager::PlayBonusLevel() {
-    // The bonus item that has just become full already advanced the stored bonus number, so the
-    // level just unlocked is two below it (wrapping to the last entry). With no bonus levels
-    // this stores -1, "none", and the reload plays the regular level.
-    long long flag = _currentBonusLevel() - 2LL;
-    if (flag < 0) flag = static_cast<long long>(bonusLevels.size()) - 1;
-    _bonusLevelFlagIndex(Clamped(flag));
+    // With no bonus levels this stores -1, "none", and the reload plays the regular level.
+    _bonusLevelFlagIndex(Clamped(UnlockedBonusEntry(_currentBonusLevel(), bonusLevels.size())));
+    prefs::Prefs::SetInt(kBonusUnlockedKey, 0);
     Reload();
 }
 
@@ -218,6 +236,15 @@ void GameManager::IncrementBonusLevel() {
     if (next > static_cast<long long>(bonusLevels.size())) next = 1;
     _currentBonusLevel(Clamped(next));
     BonusLevelPercentageCompleted(0.0f);
+    prefs::Prefs::SetInt(kBonusUnlockedKey, 1);
+}
+
+bool GameManager::IsBonusLevelUnlocked() const { return prefs::Prefs::GetInt(kBonusUnlockedKey, 0) == 1; }
+
+void GameManager::DeclineBonusLevel() { prefs::Prefs::SetInt(kBonusUnlockedKey, 0); }
+
+Level* GameManager::UnlockedBonusLevel() const {
+    return TemplateLevel(bonusLevels, UnlockedBonusEntry(_currentBonusLevel(), bonusLevels.size()));
 }
 
 bool GameManager::IsBonusProgressed() const { return prefs::Prefs::GetInt(BonusProgressedKey(), 0) == 1; }
@@ -227,6 +254,16 @@ void GameManager::BonusProgressed() { prefs::Prefs::SetInt(BonusProgressedKey(),
 Level* GameManager::currentBonusLevel() const { return TemplateLevel(bonusLevels, _currentBonusLevel() - 1LL); }
 
 // ---- moves, progress and the level's outcome -------------------------------------------------
+
+bool GameManager::PiecesAtRest() const {
+    bool atRest = true;
+    gameObject()->world().ForEachObject([&](core::GameObject* o) {
+        if (!atRest || !IsPieceLayer(o->layer) || !o->activeInHierarchy() || o->IsMarkedForDestroy()) return;
+        if (const auto* body = o->GetComponent<core::Rigidbody2D>(); body && body->velocity().Length() > kRestSpeed)
+            atRest = false;
+    });
+    return atRest;
+}
 
 void GameManager::MoveUtilized() {
     if (currentMoves <= 0) return;
@@ -287,6 +324,22 @@ core::Sequence GameManager::DetectOutOfMoves() {
         co_return;
     }
     if (oom >= 1) {
+        // Pieces still falling may yet win the level: the offer, which stops the clock and
+        // freezes them, waits until the field has come to rest (a piece held at rest long enough
+        // for the blender's delay), for a few seconds at most. What settled decides.
+        const double cap = core::Time::time() + kSettleCapSeconds;
+        double restingSince = -1;
+        while (core::Time::time() < cap && !levelCompleted) {
+            if (!PiecesAtRest()) restingSince = -1;
+            else if (restingSince < 0) restingSince = core::Time::time();
+            else if (core::Time::time() - restingSince >= kRestSeconds) break;
+            co_await core::NextFrame();
+        }
+        if (levelCompleted) co_return;
+        if (percentCompleted >= percentageRequiredGameCompletion || starsAchieved >= 3) {
+            StartCoroutine(LevelWon());
+            co_return;
+        }
         OpenScreen(gameObject(), LevelScreen::OutOfMoves);
         oom = 0;
         core::Time::SetTimeScale(0);

@@ -58,6 +58,10 @@ public:
     // A fraction (0 to 1) of a full bonus item that one completed regular level adds.
     float bonusIncrementValue = 0.25f;
 
+    // This level start offers the bonus level that was unlocked and not yet played or declined
+    // (the game was closed before the player chose); the level-complete screen shows the offer.
+    bool offerUnlockedBonus = false;
+
     // Progress state, each in percent (0 to 100) of the level's item area.
     float percentCompleted = 0;
     float percentLost = 0;
@@ -82,7 +86,15 @@ public:
     void Button_SkipLevelClicked();
     // Marks the bonus level just unlocked for the next load, then reloads.
     void PlayBonusLevel();
+    // Also marks the bonus level it unlocks as waiting for the player's choice, stored, so that
+    // closing the game before the choice loses nothing.
     void IncrementBonusLevel();
+    // A bonus level was unlocked and is neither played nor declined yet.
+    bool IsBonusLevelUnlocked() const;
+    // The player said no to the unlocked bonus level.
+    void DeclineBonusLevel();
+    // The template of the bonus level PlayBonusLevel would play (the one just unlocked).
+    Level* UnlockedBonusLevel() const;
     bool IsBonusProgressed() const;
     void BonusProgressed();
     // The stored fill of the current bonus item: a fraction (0 to 1, 1 = full), not a percent,
@@ -103,6 +115,14 @@ public:
     static constexpr float kThreeStarsPercentage = 80.0f;
     // Moves a watched rewarded video adds.
     static constexpr std::int32_t kMovesPerContinuation = 5;
+    // The out-of-moves offer waits for the field to come to rest: no piece faster than this (world
+    // units per second) for kRestSeconds, at most kSettleCapSeconds of game time.
+    static constexpr float kRestSpeed = 0.15f;
+    static constexpr float kRestSeconds = 0.5f;
+    static constexpr float kSettleCapSeconds = 4.0f;
+
+    // No piece of the level moves faster than kRestSpeed.
+    bool PiecesAtRest() const;
 
     // Spends one move of a stroke that cut something and refreshes the display; nothing below 0.
     void MoveUtilized();

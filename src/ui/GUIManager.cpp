@@ -8,6 +8,7 @@
 #include "core/World.h"
 #include "game/LevelScreens.h"
 #include "ui/VelaScreen.h"
+#include "widgets/Button.h"
 #include "widgets/Canvas.h"
 
 namespace {
@@ -27,7 +28,8 @@ void TraceScreen(const char* op, const core::GameObject* panel) {
 
 VelaScreenName ScreenFor(LevelScreen screen) {
     switch (screen) {
-    case LevelScreen::LevelComplete: return VelaScreenName::LevelComplete;
+    case LevelScreen::LevelComplete:
+    case LevelScreen::BonusOffer: return VelaScreenName::LevelComplete;
     case LevelScreen::OutOfMoves: return VelaScreenName::OutOfMoves;
     case LevelScreen::LevelFail: return VelaScreenName::LevelFail;
     }
@@ -103,7 +105,22 @@ void GUIManager::StartGUI() {
 }
 
 void GUIManager::showCurrentPanel() {
-    if (core::GameObject* top = CURRENTPANEL()) top->SetActive(true);
+    core::GameObject* top = CURRENTPANEL();
+    if (!top) return;
+    top->SetActive(true);
+    // The current screen is shown again: its buttons take a tap again (one tap, one action).
+    RearmButtons(top);
+}
+
+void GUIManager::RearmButtons(core::GameObject* panel) {
+    if (!panel) return;
+    std::vector<core::GameObject*> stack{panel};
+    while (!stack.empty()) {
+        core::GameObject* o = stack.back();
+        stack.pop_back();
+        for (core::Button* b : o->GetComponents<core::Button>()) b->Rearm();
+        for (core::GameObject* child : o->children()) stack.push_back(child);
+    }
 }
 
 void GUIManager::OpenScreenExplicitly(VelaScreenName screenName) {
@@ -137,6 +154,9 @@ void GUIManager::OpenScreen(core::GameObject* panel) {
                            ") is not a registered screen panel; put it directly under an active canvas");
         return;
     }
+    // A finger held on the play field or on a control under the new screen is let go: a stroke
+    // must not cut behind the screen when it is released.
+    gameObject()->world().CancelTouch();
     // On an empty stack there is nothing to hide; the screen simply opens.
     if (fullScreen)
         if (core::GameObject* top = CURRENTPANEL()) top->SetActive(false);

@@ -35,6 +35,8 @@ public:
 
     void StartGUI();
     void showCurrentPanel();
+    // Every one-tap button of a panel takes taps again.
+    static void RearmButtons(core::GameObject* panel);
 
 private:
     core::GameObject* FirstPanelNamed(VelaScreenName screenName) const;

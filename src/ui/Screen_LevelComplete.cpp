@@ -75,6 +75,14 @@ void Screen_LevelComplete::OnEnable() {
     if (core::GameObject* section = sectionBonusLevelUnlocked.Get()) section->SetActive(false);
     if (core::GameObject* section = sectionLevelComplete.Get()) section->SetActive(false);
 
+    if (gm->offerUnlockedBonus) {
+        gm->offerUnlockedBonus = false;
+        ShowUnlockedBonusOffer(*gm);
+        return;
+    }
+    offerOnly = false;
+    SetStarSlotsShown(true);
+
     // A repeated show plays the stars from the start; the earlier run must not go on beside it
     // (its sounds and its advert request would come twice).
     if (starsAnimation) StopCoroutine(starsAnimation);
@@ -120,6 +128,27 @@ core::Sequence Screen_LevelComplete::DoStarsAnimation() {
     } else if (VelaUtilities* ads = VelaUtilities::Instance.Get()) {
         ads->ShowInterstitialAd(false, nullptr);
     }
+}
+
+void Screen_LevelComplete::ShowUnlockedBonusOffer(GameManager& gm) {
+    // Nothing of a finished level: no stars, no sounds, no advert, nothing counted; the bonus
+    // item full, in the pictures of the level it unlocked.
+    offerOnly = true;
+    if (starsAnimation) StopCoroutine(starsAnimation);
+    SetStarSlotsShown(false);
+    ShowBonusItemOf(gm.UnlockedBonusLevel());
+    if (core::Image* fill = image_bonusItemFill.Get()) fill->SetFillAmount(1);
+    EnableBonusUnlockedSection();
+}
+
+void Screen_LevelComplete::SetStarSlotsShown(bool shown) {
+    // Each star sits on its slot; the slots go with the stars of a finished level.
+    for (const auto& star : stars)
+        if (core::GameObject* s = star.Get(); s && s->parent() && s->parent() != gameObject()) s->parent()->SetActive(shown);
+}
+
+bool Screen_LevelComplete::IsShown() const {
+    return gameObject()->activeInHierarchy() && OpenedByScreenStack();
 }
 
 // ---- bonus item -------------------------------------------------------------------------------
@@ -184,7 +213,10 @@ void Screen_LevelComplete::ShowPercentage(float fraction) {
 
 void Screen_LevelComplete::SetBonusItemImages() {
     const GameManager* gm = GameManager::Instance.Get();
-    const Level* bonusLevel = gm ? gm->currentBonusLevel() : nullptr;
+    ShowBonusItemOf(gm ? gm->currentBonusLevel() : nullptr);
+}
+
+void Screen_LevelComplete::ShowBonusItemOf(const Level* bonusLevel) {
     const Item* item = bonusLevel && !bonusLevel->items.empty() ? bonusLevel->items.front().Get() : nullptr;
     if (!item) {
         // The pictures stay as authored; the screen still works.
@@ -240,6 +272,8 @@ void Screen_LevelComplete::Button_RestartLevelClicked() {
 }
 
 void Screen_LevelComplete::PlayUnlockedBonusLevel() {
+    // The reward belongs to this offer: a close that comes after the player left it plays nothing.
+    if (!IsShown()) return;
     if (GameManager* gm = GameManager::Instance.Get()) gm->PlayBonusLevel();
 }
 
@@ -256,5 +290,14 @@ void Screen_LevelComplete::Button_WatchVideoToPlayBonusLevelClicked() {
 }
 
 void Screen_LevelComplete::Button_NoThanksFromBonusLevelClicked() {
-    if (GameManager* gm = GameManager::Instance.Get()) gm->LoadSceneAgain();
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) return;
+    gm->DeclineBonusLevel();
+    if (offerOnly) {
+        // Offered at a level's start: the player goes on with that level.
+        offerOnly = false;
+        if (GUIManager* gui = GUIManager::Instance.Get()) gui->Back();
+        return;
+    }
+    gm->LoadSceneAgain();
 }

@@ -7,6 +7,8 @@
 #include "core/Handle.h"
 #include "core/Sequence.h"
 
+class GameManager;
+class Level;
 namespace core {
 class Image;
 class Text;
@@ -18,6 +20,10 @@ class ValueTween;
 // the rating pop-up or asks for an interstitial; after a regular level it also counts the level
 // and fills the bonus item over 1 s. When the fill ends it shows either the ordinary section
 // (next level, restart) or, once the bonus item is full, the bonus-level-unlocked section.
+//
+// A bonus level unlocked here stays offered until the player plays or declines it: when the game
+// was closed before the choice, the next level start opens this screen with the offer alone (no
+// stars, nothing counted), and "No thanks" then leaves the player to that level.
 //
 // A completion is counted once per scene: showing the panel again (a full-screen screen opened
 // over it and closed) repeats the stars but neither advances the stored level number nor adds
@@ -64,15 +70,23 @@ public:
 
     // Whether this scene's completion has been counted (the level number advanced).
     bool IsCompletionCounted() const { return completionCounted; }
+    // Showing the offer of a bonus level unlocked in an earlier run.
+    bool IsOfferingUnlockedBonus() const { return offerOnly; }
 
 private:
     bool OpenedByScreenStack() const;
     bool PlayedLevelIsBonus() const;
     void ShowPercentage(float fraction);
     void PlayUnlockedBonusLevel();
+    void ShowUnlockedBonusOffer(GameManager& gm);
+    // The bonus item's pictures and tint from a bonus level's first item.
+    void ShowBonusItemOf(const Level* bonusLevel);
+    void SetStarSlotsShown(bool shown);
+    bool IsShown() const;
 
     // Runtime state, never copied.
     bool completionCounted = false;
+    bool offerOnly = false;
     core::SequenceHandle starsAnimation;
     core::Ref<core::ValueTween> bonusFill;
 };

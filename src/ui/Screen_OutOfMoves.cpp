@@ -1,5 +1,8 @@
 #include "ui/Screen_OutOfMoves.h"
 
+#include <algorithm>
+
+#include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "framework/VelaUtilities.h"
@@ -7,13 +10,32 @@
 #include "game/Level.h"
 #include "ui/GUIManager.h"
 #include "ui/VelaScreenName.h"
+#include "widgets/Text.h"
 
-void Screen_OutOfMoves::Button_NoThanksClicked() {
+bool Screen_OutOfMoves::HasRequiredStars() const {
     const GameManager* gm = GameManager::Instance.Get();
     const Level* level = gm ? gm->currentLevel.Get() : nullptr;
     const int required = level ? level->requiredStarsForLevel : 0;
     const int stars = gm ? gm->starsAchieved : 0;
-    if (stars < required) {
+    return stars >= required;
+}
+
+bool Screen_OutOfMoves::IsShown() const {
+    const GUIManager* gui = GUIManager::Instance.Get();
+    if (!gui || !gameObject()->activeInHierarchy()) return false;
+    const core::GameObject* panel = gameObject();
+    return std::any_of(gui->navPanel.begin(), gui->navPanel.end(),
+                       [panel](const core::Ref<core::GameObject>& p) { return p.Get() == panel; });
+}
+
+void Screen_OutOfMoves::OnEnable() {
+    const bool won = HasRequiredStars();
+    if (core::Text* t = text_title.Get()) t->SetText(won ? kWonTitle : kTitle);
+    if (core::Text* t = text_offer.Get()) t->SetText(won ? kWonOffer : kOffer);
+}
+
+void Screen_OutOfMoves::Button_NoThanksClicked() {
+    if (!HasRequiredStars()) {
         // The stored level number is unchanged, so the same level starts again; the level start
         // sets the clock running.
         if (core::World* world = core::World::Current()) world->LoadScene(0);
@@ -38,12 +60,22 @@ void Screen_OutOfMoves::Button_WatchVideoToContinueClicked() {
 }
 
 void Screen_OutOfMoves::OnVideoWatched() {
+    // A close that comes after the player left the offer (a finished level, another screen)
+    // belongs to nothing shown: it must not pop a screen, start the clock or add moves.
+    if (!IsShown()) return;
     core::Time::SetTimeScale(1);
-    if (GUIManager* gui = GUIManager::Instance.Get()) gui->Back();
+    if (GUIManager* gui = GUIManager::Instance.Get()) {
+        // Whatever lies over the offer (the no-video message of an earlier tap) goes with it, so
+        // the level is what is left and the bought moves can be played.
+        while (gui->CURRENTPANEL() && gui->CURRENTPANEL() != gameObject()) gui->Back();
+        gui->Back();
+    }
     if (GameManager* gm = GameManager::Instance.Get()) gm->MovesPurchasedToContinue();
 }
 
 void Screen_OutOfMoves::OnVideoNotAvailable() {
+    if (!IsShown()) return;
     // The offer stays open with the clock running; the player chooses again.
     core::Time::SetTimeScale(1);
+    if (GUIManager* gui = GUIManager::Instance.Get()) gui->RearmButtons(gameObject());
 }

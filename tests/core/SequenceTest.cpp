@@ -34,11 +34,9 @@ struct Fixture : ::testing::Test {
     World w;
     Runner* runner = nullptr;
     void SetUp() override {
-        Time::SetTimeScale(1);
         runner = w.CreateObject("R")->AddComponent<Runner>();
         runner->log = &log;
     }
-    void TearDown() override { Time::SetTimeScale(1); }
 };
 
 using Sequences = Fixture;

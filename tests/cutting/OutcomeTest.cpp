@@ -148,6 +148,8 @@ TEST_F(OutcomeTest, TheFirstTickWithoutMovesIsAGraceTickAndTheSecondOpensTheOffe
     EXPECT_EQ(TopScreen(), VelaScreenName::GamePlay);
     EXPECT_EQ(core::Time::timeScale(), 1);
     Advance(3.0);
+    EXPECT_EQ(TopScreen(), VelaScreenName::GamePlay) << "the field must be at rest for a moment first";
+    Advance(GameManager::kRestSeconds + 0.02);
     EXPECT_EQ(TopScreen(), VelaScreenName::OutOfMoves);
     EXPECT_EQ(Gm().oom, 0);
     EXPECT_EQ(core::Time::timeScale(), 0);
@@ -186,7 +188,7 @@ TEST_F(OutcomeTest, TheLastMoveSpentWithThreeStarsWinsAtTheNextTickWithoutGrace)
 TEST_F(OutcomeTest, AContinuationAddsFiveMovesRestartsTheClockAndTheWatchWithItsGraceTick) {
     Load();
     Gm().currentMoves = 0;
-    Advance(6.05);
+    Advance(6.05 + GameManager::kRestSeconds);
     ASSERT_EQ(TopScreen(), VelaScreenName::OutOfMoves);
     // The offer's video was watched: the screen closes itself, then the controller continues.
     Gui().Back();
@@ -200,9 +202,49 @@ TEST_F(OutcomeTest, AContinuationAddsFiveMovesRestartsTheClockAndTheWatchWithIts
     Advance(0.1);
     EXPECT_EQ(Gm().oom, 1) << "a second run-out gets its own grace tick";
     EXPECT_EQ(TopScreen(), VelaScreenName::GamePlay);
-    Advance(3);
+    Advance(3 + GameManager::kRestSeconds);
     EXPECT_EQ(TopScreen(), VelaScreenName::OutOfMoves);
     EXPECT_EQ(core::Time::timeScale(), 0);
+}
+
+// The offer stops the clock and freezes what is in the air, so it waits for the field to come to
+// rest: a piece still falling into the blender can win the level first.
+TEST_F(OutcomeTest, TheOfferWaitsUntilTheFieldHasSettledAndWhatSettledDecides) {
+    struct Case {
+        const char* name;
+        float fallSpeed;    // of one piece, the moment the second tick comes
+        bool reachesBlender; // the piece is worth enough to win when consumed
+        VelaScreenName expected;
+        double within;
+    };
+    const Case cases[] = {
+        {"a piece falling into the blender wins", 3.0f, true, VelaScreenName::LevelComplete, 3.0},
+        {"a piece that never settles: the offer after the cap", 0.0f, false, VelaScreenName::OutOfMoves,
+         GameManager::kSettleCapSeconds + 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        itemGravity = c.reachesBlender ? 1.0f : 0.0f;
+        items = {ItemSpec{0.2f, 0.2f, {0, 3, 0}}};
+        Load();
+        Gm().currentLevel->totalArea = 0.16; // the item is the whole level
+        Blender().sliceMinPercentage = 101;  // consumed at its first touch, whatever its size
+        Gm().currentMoves = 0;
+        Gm().IncreaseLevelProgress(30);
+        core::GameObject* piece = Pieces().front();
+        auto* body = piece->GetComponent<core::Rigidbody2D>();
+        body->SetGravityScale(0);
+        Advance(5.9); // the grace tick has run; the second tick comes at 6 s
+        ASSERT_EQ(TopScreen(), VelaScreenName::GamePlay);
+        body->SetGravityScale(c.reachesBlender ? 1.0f : 0.0f);
+        body->SetVelocity({0, -c.fallSpeed});
+        for (int frame = 0; frame < int(c.within / kFrame) && TopScreen() == VelaScreenName::GamePlay; ++frame) {
+            if (!c.reachesBlender) body->SetVelocity({1.0f, 0}); // keeps drifting
+            Advance(kFrame);
+        }
+        EXPECT_EQ(TopScreen(), c.expected);
+        EXPECT_EQ(Gm().levelCompleted, c.expected == VelaScreenName::LevelComplete);
+    }
 }
 
 // ---- winning ---------------------------------------------------------------------------------

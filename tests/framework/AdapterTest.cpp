@@ -30,9 +30,9 @@ TEST_F(AdapterTest, InterstitialSlotTransitions) {
         {"a second request while one is in flight starts no load", [](AdapterTest& t) { t.A().RequestInterstitial(); }, true, false, 0, 1, 0},
         {"ready: loaded and queued", inject(core::AdEventKind::InterstitialAdReady), false, true, 1, 1, 0},
         {"shown: idle at once, then the top is asked again", [](AdapterTest& t) { t.M().ShowInterstitialAd(false, nullptr); }, true, false, 0, 2, 1},
-        {"closed: idle, asked anew", inject(core::AdEventKind::InterstitialAdClosed), true, false, 0, 3, 1},
-        {"load failed: idle, nobody below to ask", inject(core::AdEventKind::InterstitialAdLoadFailed), false, false, 0, 3, 1},
-        {"next request from a screen with an empty queue", [](AdapterTest& t) { t.M().ShowInterstitialAd(false, nullptr); }, true, false, 0, 4, 1},
+        {"closed: the load asked for during the show stands, no second load", inject(core::AdEventKind::InterstitialAdClosed), true, false, 0, 2, 1},
+        {"load failed: idle, nobody below to ask", inject(core::AdEventKind::InterstitialAdLoadFailed), false, false, 0, 2, 1},
+        {"next request from a screen with an empty queue", [](AdapterTest& t) { t.M().ShowInterstitialAd(false, nullptr); }, true, false, 0, 3, 1},
         {"opened, show succeeded and clicked change nothing",
          [](AdapterTest& t) {
              t.sdk.Inject(core::AdEventKind::InterstitialAdOpened);
@@ -40,7 +40,7 @@ TEST_F(AdapterTest, InterstitialSlotTransitions) {
              t.sdk.Inject(core::AdEventKind::InterstitialAdClicked);
              t.Settle();
          },
-         true, false, 0, 4, 1},
+         true, false, 0, 3, 1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);

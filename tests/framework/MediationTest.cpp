@@ -138,7 +138,10 @@ TEST_F(MediationTest, TheTopNetworksAdsAreShownBeforeEarlierAdsOfLowerNetworks) 
     a->InterstitialLoaded(M());  // the top network reports twice: queued twice, at the front
     ASSERT_EQ(M().interstitialQueue.size(), 3u);
     Journal().clear();
-    for (int i = 0; i < 3; ++i) M().ShowInterstitialAd(false, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        M().ShowInterstitialAd(false, nullptr);
+        M().InterstitialCompleted(); // one ad at a time: each closes before the next is asked for
+    }
     Calls shows;
     for (const std::string& e : TakeJournal())
         if (e.ends_with("ShowInterstitialAd")) shows.push_back(e);
@@ -165,7 +168,7 @@ TEST_F(MediationTest, TheShowWorkerShowsFirstPausesTheSoundAndAsksTheTopAgain) {
     M().ShowInterstitialAd(false, nullptr);
     EXPECT_EQ(TakeJournal(), (Calls{"A.ShowInterstitialAd", "A.RequestInterstitial"}))
         << "the top network is asked while its ad is on screen";
-    EXPECT_FALSE(AudioPaused()) << "the pause waits 0.01 s of game clock";
+    EXPECT_FALSE(AudioPaused()) << "the pause waits 0.01 s of real time";
     Settle();
     EXPECT_TRUE(AudioPaused());
     M().InterstitialCompleted();
@@ -181,6 +184,7 @@ TEST_F(MediationTest, InterstitialButtonsFollowTheQueue) {
     b->InterstitialLoaded(M());
     M().ShowInterstitialAd(false, nullptr);
     EXPECT_TRUE(button->interactable) << "one ad is still queued";
+    M().InterstitialCompleted();
     M().ShowInterstitialAd(false, nullptr);
     EXPECT_FALSE(button->interactable) << "the show that empties the queue";
 }
@@ -201,6 +205,7 @@ TEST_P(RateControlTest, RateControlSpacesInterstitialsByTenSecondsOfGameClock) {
     b->InterstitialLoaded(M());
     M().ShowInterstitialAd(true, nullptr);
     ASSERT_EQ(M().timeInterstitialShown, 12.25f) << "the first rate-controlled show, past the spacing";
+    M().InterstitialCompleted();
 
     // A lower network's ad waits in the queue while the top network is idle, so any request the
     // mediation made would show in the journal.
@@ -229,6 +234,7 @@ TEST_F(MediationTest, WithoutRateControlEveryRequestShowsAndTheClockMarkStays) {
     b->InterstitialLoaded(M());
     b->InterstitialLoaded(M());
     M().ShowInterstitialAd(false, nullptr);
+    M().InterstitialCompleted();
     M().ShowInterstitialAd(false, nullptr);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "B.ShowInterstitialAd"), 2);
     EXPECT_EQ(M().timeInterstitialShown, 0.0f);
@@ -370,6 +376,7 @@ TEST_F(MediationTest, QueuedAdsOfARemovedNetworkAreDroppedBeforeUse) {
     Settle();
     Journal().clear();
     M().ShowInterstitialAd(true, nullptr);
+    M().InterstitialCompleted();
     M().ShowVideoAd([&] { ++reward; }, [&] { ++missing; });
     EXPECT_EQ(shows(), (Calls{"B.ShowInterstitialAd", "B.ShowVideoAd"}));
     EXPECT_EQ(missing, 0);
@@ -377,6 +384,8 @@ TEST_F(MediationTest, QueuedAdsOfARemovedNetworkAreDroppedBeforeUse) {
     EXPECT_TRUE(M().videoAdQueue.empty());
     const float shownAt = M().timeInterstitialShown;
     EXPECT_FLOAT_EQ(shownAt, static_cast<float>(core::Time::time()));
+    M().VideoAdCompleted(nullptr); // the video closes: its reward is paid
+    EXPECT_EQ(reward, 1);
 
     // Removed while it was all the queue held: nothing is shown, the top network is asked, the
     // rate control is not spent, and the next ad that arrives shows at once.
@@ -392,12 +401,13 @@ TEST_F(MediationTest, QueuedAdsOfARemovedNetworkAreDroppedBeforeUse) {
     Journal().clear();
     M().ShowInterstitialAd(true, nullptr);
     EXPECT_EQ(shows(), (Calls{"A.ShowInterstitialAd"}));
+    M().InterstitialCompleted();
 
     EXPECT_FALSE(M().IsVideoAdAvailable());
     M().ShowVideoAd([&] { ++reward; }, [&] { ++missing; });
     EXPECT_EQ(missing, 1) << "no video left: the not-available action";
     EXPECT_TRUE(shows().empty());
-    EXPECT_EQ(reward, 0);
+    EXPECT_EQ(reward, 1) << "nothing more";
 }
 
 // A network that finds inside its show that the ad can no longer be shown and reports the

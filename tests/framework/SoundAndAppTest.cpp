@@ -25,21 +25,23 @@ TEST_F(SoundAndAppTest, TheLastSequenceToEndDecidesWhetherAudioPlays) {
             step == "off" ? M().SetSoundOff() : M().SetSoundOn();
             s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
         }
-        EXPECT_FALSE(AudioPaused()) << "nothing acts before 0.01 s of game clock";
+        EXPECT_FALSE(AudioPaused()) << "nothing acts before 0.01 s";
         Settle();
         EXPECT_EQ(AudioPaused(), c.pausedAtEnd);
     }
 }
 
-TEST_F(SoundAndAppTest, SoundWaitsStopWithTheGameClock) {
+TEST_F(SoundAndAppTest, SoundWaitsRunOnTheRealClockWhileTheGameClockIsStopped) {
+    // Ads and background periods come while an offer or a finished level has the clock stopped:
+    // the sound must go off and come back all the same.
     Load();
     core::Time::SetTimeScale(0);
     M().SetSoundOff();
-    world.RunFrames(60, kFrame);
-    EXPECT_FALSE(AudioPaused());
-    core::Time::SetTimeScale(1);
-    Settle();
+    world.Step(kFrame);
     EXPECT_TRUE(AudioPaused());
+    M().SetSoundOn();
+    world.Step(kFrame);
+    EXPECT_FALSE(AudioPaused());
 }
 
 TEST_F(SoundAndAppTest, BackgroundSilencesAtOnceAndTheReturnBringsSoundBack) {

@@ -48,7 +48,6 @@ protected:
         prefs::Prefs::SetCurrent(&store);
         world.RegisterScene(0, [this](core::World& w) { Build(w); });
     }
-    void TearDown() override { prefs::Prefs::SetCurrent(nullptr); }
 
     // The first load, as at application start.
     void StartGame() {

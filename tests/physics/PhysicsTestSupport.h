@@ -53,14 +53,11 @@ public:
     }
 };
 
-// A headless world with physics; every test starts from a matrix where everything collides.
+// A headless world with physics; every test starts from a matrix where everything collides
+// (each world has its own).
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() { core::Physics2D::ResetLayerCollisionMatrix(); }
-    ~PhysicsTest() override {
-        physics.reset();
-        core::Physics2D::ResetLayerCollisionMatrix();
-    }
+    ~PhysicsTest() override { physics.reset(); }
 
     void Frames(int n) { world.RunFrames(n, 1 / 60.f); }
 

@@ -233,6 +233,7 @@ TEST_F(LevelCompleteTest, TheBonusButtonPlaysTheUnlockedLevelWithOrWithoutAVideo
         if (video) MakeVideoAvailable();
         OpenLevelComplete(1);
         Run(1.2);
+        CloseShownAd();
         ASSERT_TRUE(Click("WatchVideoBonusButton"));
         Frame();
         if (video) {
@@ -443,6 +444,7 @@ TEST_F(LevelCompleteTest, ClosingTheGameDuringTheFillKeepsTheProgress) {
         EXPECT_EQ(StoredBonusLevel(), c.bonusLevelAfter);
         EXPECT_FLOAT_EQ(StoredBonusProgress(), c.storedAfter);
         if (c.bonusSection) {
+            CloseShownAd();
             ASSERT_TRUE(Click("WatchVideoBonusButton"));
             Frame();
             EXPECT_EQ(PlayedTemplate(), "Bonus1") << "the level of the item that was filled";

@@ -29,11 +29,7 @@ protected:
     std::unique_ptr<PhysicsWorld> physics = std::make_unique<PhysicsWorld>(world, Vec2{0, 0});
     LogCapture log;
 
-    void SetUp() override { Time::SetTimeScale(1); }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        physics.reset();
-    }
+    void TearDown() override { physics.reset(); }
     void Frames(int n, float dt = 1.0f / 100) { world.RunFrames(n, dt); }
 
     // A 1 x 1 box of density 1: mass 1, so its velocity is the impulse it got. Put together

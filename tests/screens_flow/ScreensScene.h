@@ -193,6 +193,13 @@ protected:
         Gm()->starsAchieved = stars;
         Gui()->OpenScreenExplicitly(VelaScreenName::LevelComplete);
     }
+    // The player closes the interstitial on screen (the level-complete screen asks for one
+    // after its stars), as a player must before tapping anything of the game again.
+    void CloseShownAd() {
+        if (!Ads() || !Ads()->IsAdShowing()) return;
+        sdk.Inject(core::AdEventKind::InterstitialAdClosed);
+        Settle();
+    }
     void MakeVideoAvailable() {
         sdk.Inject(core::AdEvent::Availability(true));
         Settle();

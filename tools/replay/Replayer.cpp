@@ -189,6 +189,17 @@ void Replayer::Execute(const ReplayCommand& c) {
     case K::Wait: StepFrames(static_cast<std::uint64_t>(std::llround(c.numbers[0] / kFrameSeconds))); return;
     case K::Frames: StepFrames(c.count); return;
     case K::Down:
+    case K::Move:
+    case K::Up:
+    case K::Stroke:
+    case K::WStroke:
+    case K::Click:
+        if (backgrounded) return Error(c, c.name + ": the app is in the background; bring it back with 'foreground' first");
+        break;
+    default: break;
+    }
+    switch (c.kind) {
+    case K::Down:
         if (fingerDown) return Error(c, "down: a finger is already down; lift it with 'up' first");
         fingerDown = true;
         Touch(core::TouchPhase::Began, ToDesign(c.numbers[0], c.numbers[1]));
@@ -227,8 +238,18 @@ void Replayer::Execute(const ReplayCommand& c) {
         runtime->push().InjectMessage(std::move(message));
         return;
     }
-    case K::Background: runtime->world().SetApplicationPaused(true); return;
-    case K::Foreground: runtime->world().SetApplicationPaused(false); return;
+    // In the background no frame runs, as in the window: the game's clocks stand still until the
+    // app is in the foreground again.
+    case K::Background:
+        if (backgrounded) return;
+        backgrounded = true;
+        runtime->world().SetApplicationPaused(true);
+        return;
+    case K::Foreground:
+        if (!backgrounded) return;
+        backgrounded = false;
+        runtime->world().SetApplicationPaused(false);
+        return;
     case K::Screenshot: Screenshot(c); return;
     case K::State: EmitState(); return;
     case K::Quit:
@@ -285,6 +306,7 @@ void Replayer::StartGame(const ReplayCommand& c) {
 }
 
 void Replayer::StepFrames(std::uint64_t count) {
+    if (backgrounded) return;
     for (std::uint64_t i = 0; i < count; ++i) runtime->Step(kFrameSeconds);
 }
 

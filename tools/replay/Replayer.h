@@ -69,6 +69,7 @@ private:
     std::unique_ptr<GameRuntime> runtime;
     std::unique_ptr<RuntimeWatcher> watcher;
     bool fingerDown = false;
+    bool backgrounded = false; // between 'background' and 'foreground': no frame runs
     core::Vec2 finger;
     bool quit = false;
     core::Log::Sink previousLog;

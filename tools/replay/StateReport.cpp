@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "framework/VelaUtilities.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "prefs/PreferenceStore.h"
@@ -76,6 +77,7 @@ const char* StateReport::ScreenName(int screenName) {
 
 std::vector<core::TraceField> StateReport::Build(GameRuntime& runtime) {
     const GameManager* gm = GameManager::Instance.Get();
+    const VelaUtilities* ads = VelaUtilities::Instance.Get();
     const Level* level = gm ? gm->currentLevel.Get() : nullptr;
     core::TraceValue levelType;
     if (level) levelType = level->type == LevelType::BONUS ? "BONUS" : "REGULAR";
@@ -87,6 +89,9 @@ std::vector<core::TraceField> StateReport::Build(GameRuntime& runtime) {
         {"percentCompleted", orNull(gm ? gm->percentCompleted : 0.0f)},
         {"percentLost", orNull(gm ? gm->percentLost : 0.0f)},
         {"starsAchieved", orNull(gm ? gm->starsAchieved : 0)},
+        {"oom", orNull(gm ? gm->oom : 0)},
+        {"levelCompleted", orNull(gm ? gm->levelCompleted : false)},
+        {"adShowing", ads ? core::TraceValue(ads->IsAdShowing()) : core::TraceValue()},
         {"timeScale", core::Time::timeScale()},
         {"screens", Screens()},
         {"hud", Hud(gm)},

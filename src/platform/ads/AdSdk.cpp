@@ -86,14 +86,28 @@ void AdSdk::OnApplicationPause(bool paused) {
     DoApplicationPause(paused);
 }
 
+void AdSdk::Post(AdEvent event) {
+    const std::lock_guard<std::mutex> hold(inboxLock);
+    inbox.push_back(std::move(event));
+}
+
+size_t AdSdk::PendingEventCount() const {
+    const std::lock_guard<std::mutex> hold(inboxLock);
+    return inbox.size();
+}
+
 void AdSdk::DeliverQueued() {
-    // Events queued by handlers wait for the next delivery, so one delivery always ends.
-    std::vector<AdEvent> batch;
-    batch.swap(queue);
-    for (const AdEvent& e : batch) {
+    // Events posted meanwhile (by handlers, or by other threads) wait for the next delivery, so
+    // one delivery always ends; the lock is held only to take the batch, never while handlers run.
+    {
+        const std::lock_guard<std::mutex> hold(inboxLock);
+        delivering.swap(inbox);
+    }
+    for (const AdEvent& e : delivering) {
         BeforeDelivery(e);
         Raise(e);
     }
+    delivering.clear();
 }
 
 void AdSdk::Raise(const AdEvent& e) {

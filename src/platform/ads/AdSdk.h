@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,8 +24,10 @@ struct AdSdkCall {
 // load / show / ready query, rewarded-video show / availability query, banner load and destroy,
 // application pause forwarding, and fourteen events.
 //
-// Events are never raised inside a call: a backend queues them and the queue is delivered on the
-// main thread between frames, in BeginFrame (add the SDK to the world with world.AddSystem).
+// Events are never raised inside a call: a backend posts them to a locked inbox, and the inbox is
+// emptied on the frame's thread at the start of the next frame, in BeginFrame (add the SDK to the
+// world with world.AddSystem). Posting is safe from any thread, as a phone's ad SDK reports from
+// threads of its own; everything else of the SDK belongs to the frame's thread.
 // DeliverQueued() delivers at once (tools that drive the SDK outside a frame).
 //
 // Every call is recorded (Calls()). Backends: ScriptedAdSdk (tests and the replay tool inject the
@@ -74,8 +77,10 @@ public:
 
     // ---- events
     Events events;
+    // Hands an event to the frame; from any thread.
+    void Post(AdEvent event);
     void DeliverQueued();
-    size_t PendingEventCount() const { return queue.size(); }
+    size_t PendingEventCount() const;
 
     // ---- what the game asked
     const std::vector<AdSdkCall>& Calls() const { return calls; }
@@ -87,8 +92,6 @@ public:
     void BeginFrame() override { DeliverQueued(); }
 
 protected:
-    void Queue(AdEvent event) { queue.push_back(std::move(event)); }
-
     // What each backend does with a call (after it is recorded).
     virtual void DoInit() {}
     virtual void DoValidateIntegration() {}
@@ -108,7 +111,9 @@ private:
     void Raise(const AdEvent& event);
 
     std::vector<AdSdkCall> calls;
-    std::vector<AdEvent> queue;
+    mutable std::mutex inboxLock;
+    std::vector<AdEvent> inbox; // guarded by inboxLock
+    std::vector<AdEvent> delivering;
     std::string appKey;
     bool initialized = false;
 };

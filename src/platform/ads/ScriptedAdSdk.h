@@ -10,8 +10,8 @@ namespace core {
 // until it is shown.
 class ScriptedAdSdk : public AdSdk {
 public:
-    void Inject(AdEvent event) { Queue(std::move(event)); }
-    void Inject(AdEventKind kind) { Queue(AdEvent::Of(kind)); }
+    void Inject(AdEvent event) { Post(std::move(event)); }
+    void Inject(AdEventKind kind) { Post(AdEvent::Of(kind)); }
 
     bool IsBannerShown() const { return bannerShown; }
     bool IsApplicationPaused() const { return paused; }

@@ -32,9 +32,9 @@ int TestAdsSdk::CountdownSecondsLeft() const {
 void TestAdsSdk::Close() {
     if (!CanClose()) return;
     if (showing == Showing::Interstitial) {
-        Queue(AdEvent::Of(AdEventKind::InterstitialAdClosed));
+        Post(AdEvent::Of(AdEventKind::InterstitialAdClosed));
     } else {
-        Queue(AdEvent::Of(AdEventKind::RewardedVideoAdClosed));
+        Post(AdEvent::Of(AdEventKind::RewardedVideoAdClosed));
         ScheduleVideoFill();
     }
     showing = Showing::None;
@@ -60,36 +60,36 @@ void TestAdsSdk::DoLoadInterstitial() {
 
 void TestAdsSdk::DoShowInterstitial() {
     if (showing != Showing::None) {
-        Queue(AdEvent::Failure(AdEventKind::InterstitialAdShowFailed, kAlreadyShowing));
+        Post(AdEvent::Failure(AdEventKind::InterstitialAdShowFailed, kAlreadyShowing));
         return;
     }
     if (!interstitialReady) {
-        Queue(AdEvent::Failure(AdEventKind::InterstitialAdShowFailed, kNothingLoaded));
+        Post(AdEvent::Failure(AdEventKind::InterstitialAdShowFailed, kNothingLoaded));
         return;
     }
     interstitialReady = false;
     showing = Showing::Interstitial;
     shownAt = Now();
-    Queue(AdEvent::Of(AdEventKind::InterstitialAdOpened));
-    Queue(AdEvent::Of(AdEventKind::InterstitialAdShowSucceeded));
+    Post(AdEvent::Of(AdEventKind::InterstitialAdOpened));
+    Post(AdEvent::Of(AdEventKind::InterstitialAdShowSucceeded));
 }
 
 void TestAdsSdk::DoShowRewardedVideo() {
     if (showing != Showing::None) {
-        Queue(AdEvent::Failure(AdEventKind::RewardedVideoAdShowFailed, kAlreadyShowing));
+        Post(AdEvent::Failure(AdEventKind::RewardedVideoAdShowFailed, kAlreadyShowing));
         return;
     }
     if (!videoAvailable) {
-        Queue(AdEvent::Failure(AdEventKind::RewardedVideoAdShowFailed, kNothingLoaded));
+        Post(AdEvent::Failure(AdEventKind::RewardedVideoAdShowFailed, kNothingLoaded));
         return;
     }
     videoAvailable = false;
     showing = Showing::RewardedVideo;
     shownAt = Now();
     rewardGiven = false;
-    Queue(AdEvent::Availability(false));
-    Queue(AdEvent::Of(AdEventKind::RewardedVideoAdOpened));
-    Queue(AdEvent::Of(AdEventKind::RewardedVideoAdStarted));
+    Post(AdEvent::Availability(false));
+    Post(AdEvent::Of(AdEventKind::RewardedVideoAdOpened));
+    Post(AdEvent::Of(AdEventKind::RewardedVideoAdStarted));
 }
 
 void TestAdsSdk::DoLoadBanner(AdBannerSize, AdBannerPosition position) {
@@ -106,17 +106,17 @@ void TestAdsSdk::BeginFrame() {
     if (Due(interstitialReadyAt)) {
         interstitialReadyAt = kNever;
         interstitialReady = true;
-        Queue(AdEvent::Of(AdEventKind::InterstitialAdReady));
+        Post(AdEvent::Of(AdEventKind::InterstitialAdReady));
     }
     if (Due(videoReadyAt)) {
         videoReadyAt = kNever;
         videoAvailable = true;
-        Queue(AdEvent::Availability(true));
+        Post(AdEvent::Availability(true));
     }
     if (showing == Showing::RewardedVideo && !rewardGiven && Now() >= shownAt + settings.rewardedCountdownSeconds) {
         rewardGiven = true;
-        Queue(AdEvent::Of(AdEventKind::RewardedVideoAdEnded));
-        Queue(AdEvent::Rewarded());
+        Post(AdEvent::Of(AdEventKind::RewardedVideoAdEnded));
+        Post(AdEvent::Rewarded());
     }
     if (Due(bannerAt)) {
         bannerAt = kNever;

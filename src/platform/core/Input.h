@@ -22,6 +22,9 @@ public:
     virtual bool OnTouchBegan(Vec2 screen) = 0;
     virtual void OnTouchMoved(Vec2 /*screen*/) {}
     virtual void OnTouchEnded(Vec2 /*screen*/) {}
+    // The touch this handler holds is taken away (a screen opened over it): it ends without its
+    // action, and no Ended follows.
+    virtual void OnTouchCancelled() {}
 };
 
 } // namespace core

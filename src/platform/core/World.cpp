@@ -484,6 +484,12 @@ void World::AddTouchHandler(TouchHandler* handler) {
                      [](TouchHandler* a, TouchHandler* b) { return a->TouchPriority() > b->TouchPriority(); });
 }
 
+void World::CancelTouch() {
+    TouchHandler* owner = touchOwner;
+    touchOwner = nullptr;
+    if (owner) owner->OnTouchCancelled();
+}
+
 void World::RemoveTouchHandler(TouchHandler* handler) {
     touchHandlers.erase(std::remove(touchHandlers.begin(), touchHandlers.end(), handler), touchHandlers.end());
     if (touchOwner == handler) touchOwner = nullptr;

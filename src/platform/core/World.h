@@ -181,6 +181,9 @@ public:
 
     // Input: queued events are delivered in the frame's input phase.
     void PushTouch(TouchEvent event) { touchQueue.push_back(event); }
+    // Ends the touch in progress without its action (OnTouchCancelled); the finger's further
+    // moves and its release go nowhere. Queued touches of this frame are left as they are.
+    void CancelTouch();
     void AddTouchHandler(TouchHandler* handler);
     void RemoveTouchHandler(TouchHandler* handler);
 

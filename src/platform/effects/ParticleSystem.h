@@ -12,36 +12,17 @@
 
 namespace core {
 
-// A particle effect on a scene object: bursts and streams of small tinted pictures (dots, drops,
-// confetti, stars) that fly, fall, spin, shrink and fade. Simulated on the CPU with its own
-// generator, seeded from `randomSeed` or from core::Random at every Play, so a seed gives the same
-// effect every time; drawn as one batch (one geometry call) per effect.
+// What a particle effect is authored with: its look, timing, emission and motion, as plain data,
+// so that the game can keep its effects as a table of presets:
 //
-// Use: set `startColor` (any time before the effect's first simulated frame), Play(). Emission
-// happens in the simulation step, so colour and position set right after Play still apply to the
-// burst. Stop() ends emission and, by default, clears the particles from view at once — a pool
-// member that is switched off shows nothing the next time it is switched on. Stop(false) lets the
-// particles already in the air live out their lifetime. Switching the object off stops and clears
-// the effect. Copies (Instantiate, pools) take the settings, never the particles.
+//     const ParticleLook kSplash{.picture = "particle/drop", .burstCount = 14, ...};
+//     static_cast<ParticleLook&>(*system) = kSplash;
 //
-// Drawn in the Effects sorting layer by default (`sortingLayer`, `orderInLayer` from Drawable).
-class ParticleSystem : public Behaviour<ParticleSystem>, public Drawable {
-public:
-    enum class Space { World, Local };                   // where particles live once emitted
-    enum class StopAction { None, Deactivate, Destroy }; // what happens to the object when done
+// (designated initializers name the fields in the order they are declared here).
+enum class ParticleSpace { World, Local };                   // where particles live once emitted
+enum class ParticleStopAction { None, Deactivate, Destroy }; // what happens to the object when done
 
-    struct Particle {
-        Vec2 position; // world or local, by `simulationSpace`
-        Vec2 velocity;
-        Color color;
-        float age = 0.0f;
-        float lifetime = 1.0f;
-        float size = 0.1f;     // world units, before size over life
-        float rotation = 0.0f; // degrees
-        float spin = 0.0f;     // degrees per second
-        float phase = 0.0f;    // flutter phase
-    };
-
+struct ParticleLook {
     // Colour
     Color startColor = Color::White();
     std::vector<Color> palette;    // when set, each particle takes one of these instead
@@ -79,9 +60,40 @@ public:
     std::string picture = "particle/dot";       // a name in the picture library
     BlendMode blend = BlendMode::Alpha;         // Additive for glows and sparkles
 
-    Space simulationSpace = Space::World;
-    StopAction stopAction = StopAction::None;
+    ParticleSpace simulationSpace = ParticleSpace::World;
+    ParticleStopAction stopAction = ParticleStopAction::None;
     uint64_t randomSeed = 0; // 0: a fresh seed from core::Random at every Play
+};
+
+// A particle effect on a scene object: bursts and streams of small tinted pictures (dots, drops,
+// confetti, stars) that fly, fall, spin, shrink and fade. Simulated on the CPU with its own
+// generator, seeded from `randomSeed` or from core::Random at every Play, so a seed gives the same
+// effect every time; drawn as one batch (one geometry call) per effect.
+//
+// Use: set `startColor` (any time before the effect's first simulated frame), Play(). Emission
+// happens in the simulation step, so colour and position set right after Play still apply to the
+// burst. Stop() ends emission and, by default, clears the particles from view at once — a pool
+// member that is switched off shows nothing the next time it is switched on. Stop(false) lets the
+// particles already in the air live out their lifetime. Switching the object off stops and clears
+// the effect. Copies (Instantiate, pools) take the settings, never the particles.
+//
+// Drawn in the Effects sorting layer by default (`sortingLayer`, `orderInLayer` from Drawable).
+class ParticleSystem : public Behaviour<ParticleSystem>, public Drawable, public ParticleLook {
+public:
+    using Space = ParticleSpace;
+    using StopAction = ParticleStopAction;
+
+    struct Particle {
+        Vec2 position; // world or local, by `simulationSpace`
+        Vec2 velocity;
+        Color color;
+        float age = 0.0f;
+        float lifetime = 1.0f;
+        float size = 0.1f;     // world units, before size over life
+        float rotation = 0.0f; // degrees
+        float spin = 0.0f;     // degrees per second
+        float phase = 0.0f;    // flutter phase
+    };
 
     ParticleSystem() { sortingLayer = SortingLayer::Effects; }
 

@@ -52,6 +52,12 @@ void StrokeController::OnTouchEnded(Vec2 screen) {
     lastResults = sliceHook ? sliceHook(stroke, sliceLayer, true) : Slicer::SliceAll(stroke, sliceLayer, true);
 }
 
+void StrokeController::OnTouchCancelled() {
+    held = false;
+    mesh.Clear();
+    ShowTrail();
+}
+
 std::vector<Vec2> StrokeController::StrokePoints() const {
     std::vector<Vec2> points{start};
     const float len = Vec2::Distance(start, current);

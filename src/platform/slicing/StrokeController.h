@@ -38,6 +38,8 @@ public:
     bool OnTouchBegan(Vec2 screen) override;
     void OnTouchMoved(Vec2 screen) override;
     void OnTouchEnded(Vec2 screen) override;
+    // A stroke held when a screen opens is dropped: it never cuts after its release.
+    void OnTouchCancelled() override;
     int TouchPriority() const override { return 0; }
 
     bool IsHeld() const { return held; }
