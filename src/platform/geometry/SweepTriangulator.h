@@ -13,11 +13,12 @@ namespace geom::detail {
 // diagonals at the vertices where the boundary turns back (the outer ring and the holes alike),
 // which cuts the outline into y-monotone pieces; each piece is then triangulated in linear time.
 //
-// It refuses what it cannot take rather than guess: rings that cross, a hole outside the outer
-// ring, rings meeting in a point the sweep cannot order, coordinates that are not finite. Every
-// triangle is an ear of its piece, so the triangles always add up to the rings' winding; when
-// none of them turns clockwise they cover the outline exactly once. Any that does means the
-// outline was not simple, and the caller falls back to ear clipping.
+// It refuses what it cannot take rather than guess: rings that cross (wherever the boundary winds
+// the wrong way), a hole outside the outer ring, copies of one point that a diagonal would join,
+// coordinates that are not finite. Every triangle is an ear of its piece, so the triangles always
+// add up to the rings' winding; when none of them turns clockwise they cover the outline exactly
+// once. One that does means the outline was not simple, and the caller falls back to ear
+// clipping. Triangles without area are left out.
 class SweepTriangulator {
 public:
     // Takes the outline's rings, cleaned; false when the outline has no area.
