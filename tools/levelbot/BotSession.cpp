@@ -17,6 +17,7 @@
 #include "game/PhysicsLayers.h"
 #include "prefs/PreferenceStore.h"
 #include "render/Camera.h"
+#include "render/OffscreenRenderer.h"
 #include "scene/ButtonAction.h"
 #include "scene/GameScene.h"
 #include "slicing/Sliceable2D.h"
@@ -43,6 +44,11 @@ BotSession::BotSession(const Options& options) {
     o.assetsFolder = options.assetsFolder;
     o.prefsFolder = prefsFolder; // empty when no folder could be made: the runtime keeps them in memory
     game = std::make_unique<GameRuntime>(o);
+    // Nothing of play reads the picture, so a run that looks at none skips drawing it: three
+    // quarters of a play's time went into drawing and into painting the item pictures of every
+    // forked play afresh.
+    if (!options.render)
+        if (core::OffscreenRenderer* renderer = game->offscreen()) game->world().RemoveSystem(renderer);
 }
 
 BotSession::~BotSession() {

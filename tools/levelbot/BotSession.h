@@ -64,6 +64,10 @@ public:
         // The offscreen picture's size. Play happens in the fixed design space (touches, camera),
         // so a small picture of the same 9:16 shape plays the same and renders far faster.
         int width = 54, height = 96;
+        // False: frames are not drawn. Play is the same either way (nothing of it reads the
+        // picture); the plan search plays without, the soak with (drawing is part of what it
+        // watches grow).
+        bool render = true;
     };
 
     explicit BotSession(const Options& options);

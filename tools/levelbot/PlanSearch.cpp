@@ -218,6 +218,7 @@ std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std
             BotSession::Options o;
             o.assetsFolder = settings.assetsFolder;
             o.seed = settings.seed;
+            o.render = false;
             BotSession fresh(o);
             results[i] = PlayIn(fresh, choice, plans[i], wantNext);
             continue;

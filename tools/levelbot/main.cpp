@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     levelbot::BotSession::Options o;
     o.assetsFolder = a.assets;
     o.seed = a.seed;
+    o.render = false;
     levelbot::BotSession prototype(o);
     const std::vector<std::string> loadErrors = prototype.runtime().levelErrors();
     std::vector<std::pair<levelbot::LevelChoice, LevelData>> levels;
