@@ -147,6 +147,7 @@ GameState BotSession::State() const {
     s.percentCompleted = gm->percentCompleted;
     s.percentLost = gm->percentLost;
     s.levelCompleted = gm->levelCompleted;
+    s.totalDecided = gm->isTotalPerecentageCompleted;
     s.decisionPercent = gm->percentageRequiredGameCompletion;
     if (const Level* level = gm->currentLevel.Get()) {
         s.hasLevel = true;

@@ -36,6 +36,7 @@ struct GameState {
     float percentCompleted = 0;
     float percentLost = 0;
     bool levelCompleted = false; // the win sequence has started
+    bool totalDecided = false;   // the decision check has decided the level (won or failed)
     float decisionPercent = 0;   // consumed and lost area at which the level is decided
     VelaScreenName screen = VelaScreenName::GamePlay;
     int storedLevel = 0;

@@ -1,0 +1,166 @@
+// Plays judged once certain, random plans and jams, played out on three small levels of the
+// tests' own: one its stored solution decides, one it wins only through the out-of-moves offer,
+// and one where a cut piece drops onto a lower shelf and stays there.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "levelbot/BotSession.h"
+#include "levelbot/PlanSearch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace levelbot;
+
+// A watermelon on a slim pedestal: the middle cut tips both halves off, into the blender.
+constexpr const char* kDecides = R"({ "title": "Decides", "moves": 3, "requiredStars": 1,
+  "scenery": [ { "kind": "pedestal", "shape": { "type": "box", "width": 0.5, "height": 1.9 }, "position": [0, -1.55] } ],
+  "items": [ { "kind": "watermelon", "size": 2.6, "position": [0, 1.5], "drop": true } ],
+  "solution": [[0, 3.5, 0, -1]] })";
+
+// Two crates and one move: the solution halves one crate, which is half the level, and the moves
+// run out below the decision percentage.
+constexpr const char* kOffer = R"({ "title": "Offer", "moves": 1, "requiredStars": 1,
+  "scenery": [ { "kind": "pedestal", "shape": { "type": "box", "width": 0.26, "height": 1.2 }, "position": [-1.3, -1.4] },
+               { "kind": "pedestal", "shape": { "type": "box", "width": 0.26, "height": 1.2 }, "position": [1.3, -1.4] } ],
+  "items": [ { "kind": "crate", "size": 1.2, "position": [-1.3, 0.5], "drop": true },
+             { "kind": "crate", "size": 1.2, "position": [1.3, 0.5], "drop": true } ],
+  "solution": [[-1.3, 2.5, -1.3, -1.2]] })";
+
+// A crate on a high shelf; the solution cuts off the end over the shelf's edge, which falls onto
+// the long shelf below and lies there.
+constexpr const char* kLedge = R"({ "title": "Ledge", "moves": 3, "requiredStars": 1,
+  "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 1.4, "height": 0.2 }, "position": [-1.5, 2.0] },
+               { "kind": "shelf", "shape": { "type": "box", "width": 3.0, "height": 0.2 }, "position": [0.6, -0.5] } ],
+  "items": [ { "kind": "crate", "size": 1.0, "position": [-1.0, 3.0], "drop": true } ],
+  "solution": [[-0.75, 3.8, -0.75, 1.7]] })";
+
+constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLevel{false, 3};
+
+class CurvePlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root = fs::temp_directory_path() / ("levelbot_curve_" + std::to_string(::getpid()));
+        fs::create_directories(root / "levels/regular");
+        fs::create_directories(root / "levels/bonus");
+        std::ofstream(root / "levels/regular/01.json") << kDecides;
+        std::ofstream(root / "levels/regular/02.json") << kOffer;
+        std::ofstream(root / "levels/regular/03.json") << kLedge;
+        fs::copy_file(fs::path(LEVELBOT_ASSETS_DIR) / "levels/bonus/01.json", root / "levels/bonus/01.json");
+        BotSession::Options o;
+        o.assetsFolder = root.string();
+        o.render = false;
+        prototype = new BotSession(o);
+        ASSERT_TRUE(prototype->runtime().levelErrors().empty()) << prototype->runtime().levelErrors().front();
+        ASSERT_EQ(prototype->runtime().levels().levelData.size(), 3u);
+    }
+    static void TearDownTestSuite() {
+        delete prototype;
+        prototype = nullptr;
+        fs::remove_all(root);
+    }
+    static PlanSearch::Settings Settings() {
+        PlanSearch::Settings s;
+        s.assetsFolder = root.string();
+        s.jobs = 4;
+        return s;
+    }
+    static const LevelData& Data(const LevelChoice& c) { return prototype->runtime().levels().levelData.at(c.number - 1); }
+
+    static inline fs::path root;
+    static inline BotSession* prototype = nullptr;
+};
+
+TEST_F(CurvePlay, APlayJudgedOnceItsOutcomeIsCertainEndsAsThePlayWatchedToItsScreen) {
+    PlanSearch search(Settings(), *prototype);
+    struct Case {
+        LevelChoice level;
+        Plan plan;
+    };
+    const std::vector<Case> cases{
+        {kDecidesLevel, search.SolutionPlan(Data(kDecidesLevel))},  // won with moves left
+        {kOfferLevel, search.SolutionPlan(Data(kOfferLevel))},      // won through the offer
+        {kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel))},      // waits for the player
+        {kOfferLevel, {MakeStroke({-1.3f, 2.5f}, {-1.3f, -1.2f}, 90), MakeStroke({1.3f, 2.5f}, {1.3f, -1.2f}, 150)}},
+        {kDecidesLevel, {MakeStroke({-2.6f, 3.5f}, {-2.6f, -1.0f}, 90)}}, // cuts nothing
+    };
+    PlayOptions certain;
+    certain.untilCertain = true;
+    for (const Case& c : cases) {
+        const PlayResult full = search.Play(c.level, c.plan);
+        const PlayResult early = search.Play(c.level, c.plan, certain);
+        SCOPED_TRACE("level " + std::to_string(c.level.number) + ", " + std::to_string(c.plan.size()) + " strokes");
+        EXPECT_EQ(early.won, full.won);
+        EXPECT_EQ(early.failed, full.failed);
+        EXPECT_EQ(early.decided, full.decided);
+        EXPECT_EQ(early.outOfMovesOffer, full.outOfMovesOffer);
+        EXPECT_EQ(early.stars, full.stars);
+        EXPECT_EQ(early.movesUsed, full.movesUsed);
+        EXPECT_FLOAT_EQ(early.percentCompleted, full.percentCompleted);
+        EXPECT_LE(early.frames, full.frames);
+    }
+}
+
+TEST_F(CurvePlay, RandomPlansAreSeededDrawFromTheCandidatesAndReplayAsTheStrokesTheyDrew) {
+    PlanSearch search(Settings(), *prototype);
+    PlayOptions random;
+    random.untilCertain = true;
+    random.randomMoves = Data(kDecidesLevel).movesAllowed;
+    random.randomSeed = 40;
+    const std::vector<PlayResult> first = search.PlayAll(kDecidesLevel, std::vector<Plan>(4), random);
+    const std::vector<PlayResult> again = search.PlayAll(kDecidesLevel, std::vector<Plan>(4), random);
+    ASSERT_EQ(first.size(), 4u);
+    bool differ = false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE("plan " + std::to_string(i));
+        ASSERT_FALSE(first[i].drawn.empty());
+        EXPECT_LE(first[i].movesUsed, random.randomMoves);
+        EXPECT_EQ(first[i].drawn.front().framesBefore, 90) << "the first stroke waits for the level to settle";
+        ASSERT_EQ(again[i].drawn.size(), first[i].drawn.size());
+        for (size_t k = 0; k < first[i].drawn.size(); ++k) {
+            EXPECT_EQ(again[i].drawn[k].a, first[i].drawn[k].a);
+            EXPECT_EQ(again[i].drawn[k].b, first[i].drawn[k].b);
+        }
+        EXPECT_FLOAT_EQ(again[i].percentCompleted, first[i].percentCompleted);
+        if (i > 0) differ = differ || !(first[i].drawn.front().a == first[0].drawn.front().a);
+        // The strokes it drew, played as a plan, play the same.
+        const PlayResult replay = search.Play(kDecidesLevel, first[i].drawn, PlayOptions{.untilCertain = true});
+        EXPECT_EQ(replay.won, first[i].won);
+        EXPECT_EQ(replay.stars, first[i].stars);
+        EXPECT_FLOAT_EQ(replay.percentCompleted, first[i].percentCompleted);
+    }
+    EXPECT_TRUE(differ) << "each plan of a batch draws with its own seed";
+}
+
+TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIsNot) {
+    PlanSearch search(Settings(), *prototype);
+    PlayOptions watch;
+    watch.watchJams = true;
+    const PlayResult ledge = search.Play(kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel)), watch);
+    EXPECT_EQ(ledge.movesUsed, 1);
+    // The end piece lies on the lower shelf; the rest of the crate stays on its own shelf, longer,
+    // and does not count.
+    EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 shelf");
+    EXPECT_GE(ledge.jams.longestRest, 2.0f);
+    EXPECT_TRUE(ledge.jams.cut);
+    EXPECT_TRUE(ledge.jams.settled);
+    EXPECT_GT(ledge.jams.settleSeconds, 0.0f);
+
+    // The watermelon's halves tip off their own pedestal into the blender: nothing is stuck.
+    const PlayResult clean = search.Play(kDecidesLevel, search.SolutionPlan(Data(kDecidesLevel)), watch);
+    EXPECT_EQ(clean.jams.restPlace, "");
+    EXPECT_EQ(clean.jams.longestRest, 0.0f);
+    EXPECT_TRUE(clean.jams.settled);
+
+    const PlayResult unwatched = search.Play(kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel)));
+    EXPECT_FALSE(unwatched.jams.cut) << "jams are measured only when asked for";
+}
+
+} // namespace
