@@ -1,6 +1,6 @@
-// Plays judged once certain, random plans and jams, played out on three small levels of the
-// tests' own: one its stored solution decides, one it wins only through the out-of-moves offer,
-// and one where a cut piece drops onto a lower shelf and stays there.
+// The curve measurements played out on three small levels of the tests' own: one its stored
+// solution decides, one it wins only through the out-of-moves offer, and one where a cut piece
+// drops onto a lower shelf and stays there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "levelbot/BotSession.h"
+#include "levelbot/CurveMeasure.h"
+#include "levelbot/LevelReport.h"
 #include "levelbot/PlanSearch.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +79,31 @@ protected:
     static inline fs::path root;
     static inline BotSession* prototype = nullptr;
 };
+
+TEST_F(CurvePlay, AStoredSolutionDecidesOnlyWhenItWinsWithoutTheOutOfMovesOffer) {
+    PlanSearch search(Settings(), *prototype);
+    const LevelOutcome decides = search.Solve(kDecidesLevel, Data(kDecidesLevel));
+    ASSERT_TRUE(decides.hasSolution);
+    EXPECT_TRUE(decides.SolutionDecides());
+    EXPECT_FALSE(decides.solution.outOfMovesOffer);
+    EXPECT_GE(decides.solution.decisionPercent, 85.0f);
+
+    const LevelOutcome offer = search.Solve(kOfferLevel, Data(kOfferLevel));
+    ASSERT_TRUE(offer.hasSolution);
+    EXPECT_TRUE(offer.solution.won);
+    EXPECT_TRUE(offer.solution.outOfMovesOffer);
+    EXPECT_TRUE(offer.solution.declinedOutOfMoves);
+    EXPECT_FALSE(offer.SolutionDecides());
+    // Half the level went in: the offer opened at about that, far below the decision percentage.
+    EXPECT_GT(offer.solution.decisionPercent, 40.0f);
+    EXPECT_LT(offer.solution.decisionPercent, 60.0f);
+    EXPECT_TRUE(offer.StarsMet()) << "winnable: the offer's no thanks completes it";
+
+    EXPECT_TRUE(LevelReport::Failures({decides, offer}).empty());
+    const std::vector<std::string> strict = LevelReport::Failures({decides, offer}, true);
+    ASSERT_EQ(strict.size(), 1u);
+    EXPECT_NE(strict[0].find("levels/regular/02.json"), std::string::npos) << strict[0];
+}
 
 TEST_F(CurvePlay, APlayJudgedOnceItsOutcomeIsCertainEndsAsThePlayWatchedToItsScreen) {
     PlanSearch search(Settings(), *prototype);
@@ -148,7 +175,7 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
     // The end piece lies on the lower shelf; the rest of the crate stays on its own shelf, longer,
     // and does not count.
     EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 shelf");
-    EXPECT_GE(ledge.jams.longestRest, 2.0f);
+    EXPECT_GE(ledge.jams.longestRest, LevelReport::kJamLimitSeconds);
     EXPECT_TRUE(ledge.jams.cut);
     EXPECT_TRUE(ledge.jams.settled);
     EXPECT_GT(ledge.jams.settleSeconds, 0.0f);
@@ -161,6 +188,64 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
 
     const PlayResult unwatched = search.Play(kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel)));
     EXPECT_FALSE(unwatched.jams.cut) << "jams are measured only when asked for";
+}
+
+TEST_F(CurvePlay, TheJitterMovesAStrokeByThreeDesignPixelsOnTheScreen) {
+    PlanSearch search(Settings(), *prototype);
+    const Plan plan = search.SolutionPlan(Data(kDecidesLevel));
+    const std::vector<Plan> variants = CurveMeasure::JitterVariants(plan, 3 * CurveMeasure::WorldPerDesignPixel());
+    BotSession::Options o;
+    o.assetsFolder = root.string();
+    o.render = false;
+    BotSession session(o);
+    session.Start(kDecidesLevel);
+    for (const Plan& v : variants)
+        for (auto end : {&BotStroke::a, &BotStroke::b}) {
+            const core::Vec2 was = session.ToScreen(plan[0].*end), now = session.ToScreen(v[0].*end);
+            EXPECT_NEAR((now - was).Length(), 3.0f, 0.15f); // the 0.001 grid is a tenth of a pixel
+        }
+}
+
+TEST_F(CurvePlay, TheCurveOfALevelWonAtAGlance) {
+    PlanSearch search(Settings(), *prototype);
+    const LevelOutcome solved = search.Solve(kDecidesLevel, Data(kDecidesLevel));
+    CurveMeasure::Settings s;
+    s.randomPlans = 24;
+    CurveMeasure curve(s, search);
+    const LevelCurve c = curve.Measure(kDecidesLevel, Data(kDecidesLevel), solved);
+
+    EXPECT_TRUE(c.measured);
+    EXPECT_FALSE(c.timedOut);
+    EXPECT_EQ(c.fewestRequired, 1);
+    EXPECT_EQ(c.fewestThree, 1) << "the stored solution takes three stars with its one stroke";
+    EXPECT_EQ(c.jitterVariants, 8);
+    EXPECT_EQ(c.jitterPlayed, 8);
+    EXPECT_LE(c.jitterDecides, c.jitterHolds);
+    EXPECT_GE(c.jitterHolds, 6) << "a middle cut with a few pixels to spare";
+    EXPECT_EQ(c.randomRequired.plays, 24);
+    EXPECT_EQ(c.randomThree.plays, 24);
+    EXPECT_LE(c.randomThree.hits, c.randomRequired.hits);
+    EXPECT_GT(c.randomRequired.hits, 0) << "one big melon: most strokes through it win";
+    EXPECT_FALSE(c.failable) << "nothing of this level can be lost";
+    EXPECT_EQ(c.randomFailScreen, 0);
+    EXPECT_TRUE(c.randomJams.cut);
+    EXPECT_GE(c.plays, 1 + 8 + 24);
+}
+
+TEST_F(CurvePlay, ALevelsCurveStopsWhenItsTimeRunsOut) {
+    PlanSearch search(Settings(), *prototype);
+    const LevelOutcome solved = search.Solve(kOfferLevel, Data(kOfferLevel));
+    CurveMeasure::Settings s;
+    s.secondsPerLevel = 1e-6;
+    CurveMeasure curve(s, search);
+    const LevelCurve c = curve.Measure(kOfferLevel, Data(kOfferLevel), solved);
+    EXPECT_TRUE(c.timedOut);
+    EXPECT_EQ(c.randomRequired.plays, 0);
+    EXPECT_EQ(c.jitterPlayed, 0);
+    EXPECT_EQ(c.jitterVariants, 8);
+    // What the stored solution showed still counts: one star after its one move.
+    EXPECT_EQ(c.fewestRequired, 1);
+    EXPECT_TRUE(c.searchCutShort) << "three stars were not looked for";
 }
 
 } // namespace

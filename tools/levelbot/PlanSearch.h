@@ -9,6 +9,7 @@
 #include "levelbot/BotSession.h"
 #include "levelbot/BotStroke.h"
 #include "levelbot/JamWatch.h"
+#include "levelbot/LevelCurve.h"
 #include "levels/LevelData.h"
 
 namespace levelbot {
@@ -74,6 +75,7 @@ struct LevelOutcome {
     std::string source;  // "solution", "search" or "none"
     bool hasSolution = false;
     PlayResult solution; // the stored solution's play (jam figures included)
+    LevelCurve curve;    // with --curve, regular levels
     int plays = 0;       // simulated plays of the level
     double seconds = 0;  // wall-clock time spent
     bool StarsMet() const { return result.won && result.stars >= requiredStars; }
