@@ -42,6 +42,20 @@ const core::GameObject* PlaceOf(const core::GameObject* o) {
 
 } // namespace
 
+bool JamWatch::PiecesAtRest(BotSession& session) {
+    core::PhysicsWorld* physics = core::PhysicsWorld::For(&session.world());
+    if (!physics) return true;
+    for (b2Body* b = physics->Native().GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody || !b->GetFixtureList()) continue;
+        const core::Collider2D* c = ColliderOf(b->GetFixtureList());
+        const core::GameObject* o = c ? c->gameObject() : nullptr;
+        if (!o || !IsPieceLayer(o->layer) || !o->activeInHierarchy() || o->IsMarkedForDestroy()) continue;
+        const b2Vec2 v = b->GetLinearVelocity();
+        if (v.Length() > GameManager::kRestSpeed) return false;
+    }
+    return true;
+}
+
 void JamWatch::Observe(BotSession& session) {
     const GameManager* gm = GameManager::Instance.Get();
     core::PhysicsWorld* physics = core::PhysicsWorld::For(&session.world());
@@ -56,7 +70,7 @@ void JamWatch::Observe(BotSession& session) {
     const bool beforeFirstCut = lastCut < 0;
 
     if (lastCut >= 0) {
-        if (!gm->PiecesAtRest()) atRestSince = -1;
+        if (!PiecesAtRest(session)) atRestSince = -1;
         else if (atRestSince < 0) atRestSince = now;
     }
 

@@ -40,6 +40,10 @@ public:
     // After every frame.
     void Observe(BotSession& session);
 
+    // No piece moves faster than the game's rest speed (GameManager::PiecesAtRest, read from the
+    // physics bodies: a walk over every scene object each frame cost more than the frame).
+    static bool PiecesAtRest(BotSession& session);
+
     // The field has been at rest for the game's rest time since the last cut.
     bool Settled() const;
     // A piece rests on scenery not its own and has not been followed for kFollowSeconds yet.

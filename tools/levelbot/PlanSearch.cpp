@@ -217,18 +217,17 @@ PlayResult PlanSearch::PlayIn(BotSession& session, const LevelChoice& choice, co
             certain = true;
             break;
         }
+        if (watched >= captureAt && watched >= settings.finishFrames) break;
         // With moves left the level waits for the player unless it is about to decide by itself
         // (the win sequence runs, or enough area is gone); then it is watched to its outcome.
-        const bool deciding = st.levelCompleted || st.percentCompleted + st.percentLost >= st.decisionPercent ||
-                              (watched >= settings.scoreFrames && PendingPercent(session) > 0);
-        const bool waitsForPlayer = st.movesLeft > 0 && !deciding && !options.untilCertain;
-        if (watched >= captureAt && ((waitsForPlayer && watched >= settings.scoreFrames) || watched >= settings.finishFrames)) break;
+        // A measurement play instead waits for certainty (above).
+        if (!options.untilCertain && watched >= captureAt && watched >= settings.scoreFrames && st.movesLeft > 0 &&
+            !st.levelCompleted && st.percentCompleted + st.percentLost < st.decisionPercent && PendingPercent(session) <= 0)
+            break;
         session.Frames(1);
-        // Rest is a walk over every object: counted only where a certain outcome is looked for.
-        if (options.untilCertain && watched + kRestFrames >= captureAt) {
-            const GameManager* gm = GameManager::Instance.Get();
-            restFrames = gm && gm->PiecesAtRest() ? restFrames + 1 : 0;
-        }
+        // Counted only where a certain outcome is looked for.
+        if (options.untilCertain && watched + kRestFrames >= captureAt)
+            restFrames = JamWatch::PiecesAtRest(session) ? restFrames + 1 : 0;
     }
     if (r.finishLines.empty() || (r.declinedOutOfMoves && !certain))
         r.finishLines.push_back("frames " + std::to_string(std::max(watched, 1)));
