@@ -49,7 +49,6 @@ LevelCurve CurveMeasure::Measure(const LevelChoice& choice, const LevelData& dat
     auto outOfTime = [&] { return std::chrono::steady_clock::now() >= deadline; };
     const int required = data.requiredStarsForLevel;
     const int budget = data.movesAllowed;
-    const size_t batch = static_cast<size_t>(std::max(1, search.Jobs())) * 4;
 
     LevelCurve c;
     c.measured = true;
@@ -63,47 +62,38 @@ LevelCurve CurveMeasure::Measure(const LevelChoice& choice, const LevelData& dat
     if (solved.hasSolution) {
         const std::vector<Plan> variants = JitterVariants(search.SolutionPlan(data), settings.jitterPixels * WorldPerDesignPixel());
         c.jitterVariants = static_cast<int>(variants.size());
-        for (size_t first = 0; first < variants.size() && !outOfTime(); first += batch) {
-            const std::vector<Plan> some(variants.begin() + static_cast<std::ptrdiff_t>(first),
-                                         variants.begin() + static_cast<std::ptrdiff_t>(std::min(variants.size(), first + batch)));
-            for (const PlayResult& r : search.PlayAll(choice, some, certain)) {
-                Absorb(c, r, required);
-                ++c.jitterPlayed;
-                if (r.won && r.stars >= required) ++c.jitterHolds;
-                if (r.Decides(required)) ++c.jitterDecides;
-            }
+        for (const PlayResult& r : search.PlayAll(choice, variants, certain, deadline)) {
+            Absorb(c, r, required);
+            ++c.jitterPlayed;
+            if (r.won && r.stars >= required) ++c.jitterHolds;
+            if (r.Decides(required)) ++c.jitterDecides;
         }
     }
 
-    // Random plans, each seeded by the level and its place in the series.
+    // Random plans, each seeded by the level and its place in the series (play i draws with
+    // the level's seed + i, so a run cut short plays a prefix of the same series).
     PlayOptions random = certain;
     random.randomMoves = budget;
     random.watchJams = true;
-    const std::uint64_t levelSeed = settings.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(choice.number) * 7919u;
-    for (int first = 0; first < settings.randomPlans && !outOfTime(); first += static_cast<int>(batch)) {
-        const int count = std::min(static_cast<int>(batch), settings.randomPlans - first);
-        random.randomSeed = levelSeed + static_cast<std::uint64_t>(first);
-        for (const PlayResult& r : search.PlayAll(choice, std::vector<Plan>(static_cast<size_t>(count)), random)) {
-            Absorb(c, r, required);
-            ++c.randomRequired.plays;
-            ++c.randomThree.plays;
-            if (r.won && r.stars >= required) ++c.randomRequired.hits;
-            if (r.won && r.stars >= 3) ++c.randomThree.hits;
-            if (r.failScreen) ++c.randomFailScreen;
-            const JamFigures& j = r.jams;
-            if (!j.restPlace.empty() && (c.randomJams.restPlace.empty() || j.longestRest > c.randomJams.longestRest)) {
-                c.randomJams.longestRest = j.longestRest;
-                c.randomJams.restPlace = j.restPlace;
-            }
-            // The longest wait; one not over when its plan was left counts as at least its watch.
-            if (j.cut) {
-                if (!c.randomJams.cut || j.settleSeconds > c.randomJams.settleSeconds ||
-                    (j.settleSeconds == c.randomJams.settleSeconds && !j.settled)) {
-                    c.randomJams.settleSeconds = j.settleSeconds;
-                    c.randomJams.settled = j.settled;
-                }
-                c.randomJams.cut = true;
-            }
+    random.randomSeed = settings.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(choice.number) * 7919u;
+    for (const PlayResult& r : search.PlayAll(choice, std::vector<Plan>(static_cast<size_t>(settings.randomPlans)), random, deadline)) {
+        Absorb(c, r, required);
+        ++c.randomRequired.plays;
+        ++c.randomThree.plays;
+        if (r.won && r.stars >= required) ++c.randomRequired.hits;
+        if (r.won && r.stars >= 3) ++c.randomThree.hits;
+        if (r.failScreen) ++c.randomFailScreen;
+        const JamFigures& j = r.jams;
+        if (!j.restPlace.empty() && (c.randomJams.restPlace.empty() || j.longestRest > c.randomJams.longestRest)) {
+            c.randomJams.longestRest = j.longestRest;
+            c.randomJams.restPlace = j.restPlace;
+        }
+        // The longest wait; one not over when its plan was left counts as at least its watch.
+        if (j.cut && (!c.randomJams.cut || j.settleSeconds > c.randomJams.settleSeconds ||
+                      (j.settleSeconds == c.randomJams.settleSeconds && !j.settled))) {
+            c.randomJams.settleSeconds = j.settleSeconds;
+            c.randomJams.settled = j.settled;
+            c.randomJams.cut = true;
         }
     }
 

@@ -322,7 +322,8 @@ std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std
     return PlayAll(choice, plans, options);
 }
 
-std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std::vector<Plan>& plans, const PlayOptions& options) {
+std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std::vector<Plan>& plans, const PlayOptions& options,
+                                            std::chrono::steady_clock::time_point deadline) {
     std::vector<PlayResult> results(plans.size());
     struct Child {
         pid_t pid;
@@ -370,8 +371,11 @@ std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std
         }
     };
     const size_t jobs = static_cast<size_t>(std::max(1, settings.jobs));
+    size_t started = 0;
     for (size_t i = 0; i < plans.size(); ++i) {
+        if (std::chrono::steady_clock::now() >= deadline) break;
         ++plays;
+        started = i + 1;
         PlayOptions own = options;
         own.randomSeed = options.randomSeed + i;
         std::fflush(nullptr);
@@ -410,6 +414,7 @@ std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std
         if (running.size() >= jobs) collectOne();
     }
     while (!running.empty()) collectOne();
+    results.resize(started);
     return results;
 }
 

@@ -121,7 +121,10 @@ public:
     PlayResult Play(const LevelChoice& choice, const Plan& plan, bool wantNext = false);
     PlayResult Play(const LevelChoice& choice, const Plan& plan, const PlayOptions& options);
     std::vector<PlayResult> PlayAll(const LevelChoice& choice, const std::vector<Plan>& plans, bool wantNext);
-    std::vector<PlayResult> PlayAll(const LevelChoice& choice, const std::vector<Plan>& plans, const PlayOptions& options);
+    // With a deadline, no play starts after it: the results are those of the plans started, in
+    // order (fewer than the plans when the time ran out).
+    std::vector<PlayResult> PlayAll(const LevelChoice& choice, const std::vector<Plan>& plans, const PlayOptions& options,
+                                    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
     // One play in `session`, which must not have been started.
     PlayResult PlayIn(BotSession& session, const LevelChoice& choice, const Plan& plan, const PlayOptions& options) const;
 
