@@ -1,6 +1,6 @@
-// The curve measurements played out on three small levels of the tests' own: one its stored
-// solution decides, one it wins only through the out-of-moves offer, and one where a cut piece
-// drops onto a lower shelf and stays there.
+// The curve measurements played out on four small levels of the tests' own: one its stored
+// solution decides, one it wins only through the out-of-moves offer, one where a cut piece drops
+// onto a lower shelf and stays there, and one that loses area into a pit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,7 +44,14 @@ constexpr const char* kLedge = R"({ "title": "Ledge", "moves": 3, "requiredStars
   "items": [ { "kind": "crate", "size": 1.0, "position": [-1.0, 3.0], "drop": true } ],
   "solution": [[-0.75, 3.8, -0.75, 1.7]] })";
 
-constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLevel{false, 3};
+// A crate beside an open pit, three stars required: halved, what falls left is lost and the
+// decision fails the level.
+constexpr const char* kPit = R"({ "title": "Pit", "moves": 3, "requiredStars": 3, "open": ["leftPit"],
+  "scenery": [ { "kind": "pedestal", "shape": { "type": "box", "width": 0.26, "height": 1.2 }, "position": [-2.05, -1.4] } ],
+  "items": [ { "kind": "crate", "size": 0.8, "position": [-2.05, 0.5], "drop": true } ],
+  "solution": [[-2.05, 1.5, -2.05, -1.2]] })";
+
+constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLevel{false, 3}, kPitLevel{false, 4};
 
 class CurvePlay : public ::testing::Test {
 protected:
@@ -55,13 +62,14 @@ protected:
         std::ofstream(root / "levels/regular/01.json") << kDecides;
         std::ofstream(root / "levels/regular/02.json") << kOffer;
         std::ofstream(root / "levels/regular/03.json") << kLedge;
+        std::ofstream(root / "levels/regular/04.json") << kPit;
         fs::copy_file(fs::path(LEVELBOT_ASSETS_DIR) / "levels/bonus/01.json", root / "levels/bonus/01.json");
         BotSession::Options o;
         o.assetsFolder = root.string();
         o.render = false;
         prototype = new BotSession(o);
         ASSERT_TRUE(prototype->runtime().levelErrors().empty()) << prototype->runtime().levelErrors().front();
-        ASSERT_EQ(prototype->runtime().levels().levelData.size(), 3u);
+        ASSERT_EQ(prototype->runtime().levels().levelData.size(), 4u);
     }
     static void TearDownTestSuite() {
         delete prototype;
@@ -115,6 +123,7 @@ TEST_F(CurvePlay, APlayJudgedOnceItsOutcomeIsCertainEndsAsThePlayWatchedToItsScr
         {kDecidesLevel, search.SolutionPlan(Data(kDecidesLevel))},  // won with moves left
         {kOfferLevel, search.SolutionPlan(Data(kOfferLevel))},      // won through the offer
         {kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel))},      // waits for the player
+        {kPitLevel, search.SolutionPlan(Data(kPitLevel))},          // the fail screen
         {kOfferLevel, {MakeStroke({-1.3f, 2.5f}, {-1.3f, -1.2f}, 90), MakeStroke({1.3f, 2.5f}, {1.3f, -1.2f}, 150)}},
         {kDecidesLevel, {MakeStroke({-2.6f, 3.5f}, {-2.6f, -1.0f}, 90)}}, // cuts nothing
     };
@@ -128,6 +137,7 @@ TEST_F(CurvePlay, APlayJudgedOnceItsOutcomeIsCertainEndsAsThePlayWatchedToItsScr
         EXPECT_EQ(early.failed, full.failed);
         EXPECT_EQ(early.decided, full.decided);
         EXPECT_EQ(early.outOfMovesOffer, full.outOfMovesOffer);
+        EXPECT_EQ(early.failScreen, full.failScreen);
         EXPECT_EQ(early.stars, full.stars);
         EXPECT_EQ(early.movesUsed, full.movesUsed);
         EXPECT_FLOAT_EQ(early.percentCompleted, full.percentCompleted);
@@ -188,6 +198,25 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
 
     const PlayResult unwatched = search.Play(kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel)));
     EXPECT_FALSE(unwatched.jams.cut) << "jams are measured only when asked for";
+}
+
+TEST_F(CurvePlay, ALevelThatLosesAreaWithoutTheStarsIsFailable) {
+    PlanSearch search(Settings(), *prototype);
+    const LevelOutcome pit = search.Solve(kPitLevel, Data(kPitLevel));
+    ASSERT_TRUE(pit.hasSolution);
+    EXPECT_TRUE(pit.solution.failScreen);
+    EXPECT_FALSE(pit.solution.won);
+    EXPECT_GT(pit.solution.percentLost, 0.0f);
+    EXPECT_GE(pit.solution.decisionPercent, 85.0f) << "decided by consumed and lost area together";
+    const std::vector<std::string> notes = LevelReport::SolutionNotes({pit});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("fail screen"), std::string::npos) << notes[0];
+
+    CurveMeasure::Settings s;
+    s.randomPlans = 8;
+    const LevelCurve c = CurveMeasure(s, search).Measure(kPitLevel, Data(kPitLevel), pit);
+    EXPECT_TRUE(c.failable);
+    EXPECT_LE(c.randomFailScreen, c.randomRequired.plays);
 }
 
 TEST_F(CurvePlay, TheJitterMovesAStrokeByThreeDesignPixelsOnTheScreen) {

@@ -27,9 +27,12 @@ bool IsPiece(const core::GameObject* o) {
     return IsPieceLayer(o->layer) && o->GetComponent<Item>() && o->GetComponent<core::Rigidbody2D>();
 }
 
+// Static shapes, and turning scenery (kinematic: it moves, nothing moves it).
 bool IsScenery(const core::Collider2D* c) {
     const core::GameObject* o = c->gameObject();
-    return !c->isTrigger() && !c->attachedRigidbody() && !IsPieceLayer(o->layer) && !o->GetComponent<Destroyer>();
+    const core::Rigidbody2D* body = c->attachedRigidbody();
+    return !c->isTrigger() && (!body || body->bodyType() != core::RigidbodyType2D::Dynamic) && !IsPieceLayer(o->layer) &&
+           !o->GetComponent<Destroyer>();
 }
 
 // A level's scenery piece is the child of its "Scenery" folder (a pedestal's top is part of the

@@ -16,7 +16,7 @@ class BotSession;
 // What one play shows of pieces getting stuck and of the wait for the field to come to rest.
 struct JamFigures {
     // The longest time a piece rested on scenery its item did not start on (seconds of game
-    // time), and where ("Funnel", "JugWall", "Scenery 2 shelf"); 0 and empty when none did.
+    // time), and where ("ChuteLeft", "JugWall", "Scenery 2 shelf"); 0 and empty when none did.
     float longestRest = 0;
     std::string restPlace;
     // From the last cut until the field came to rest (every piece slower than the game's rest
@@ -29,8 +29,9 @@ struct JamFigures {
 
 // Watches a play frame by frame for pieces resting where the level did not put them. A piece
 // rests on a piece of scenery while it touches it and moves slower than the game's rest speed.
-// Scenery is every static collider of the field and the level (shelves, pedestals, hooks, walls,
-// the funnel and the jug's walls) but the blender itself, where pieces are meant to be. An item's
+// Scenery is every collider of the field and the level that nothing pushes (shelves, pedestals,
+// hooks, walls, turning blockers, the chutes and the jug's walls) but the blender itself, where
+// pieces are meant to be. An item's
 // own scenery is what it touched before the first cut; its pieces share it.
 class JamWatch {
 public:
