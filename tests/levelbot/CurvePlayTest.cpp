@@ -3,13 +3,19 @@
 // onto a lower shelf and stays there, and one that loses area into a pit.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "levelbot/BotSession.h"
 #include "levelbot/CurveMeasure.h"
 #include "levelbot/LevelReport.h"
@@ -275,6 +281,76 @@ TEST_F(CurvePlay, ALevelsCurveStopsWhenItsTimeRunsOut) {
     // What the stored solution showed still counts: one star after its one move.
     EXPECT_EQ(c.fewestRequired, 1);
     EXPECT_TRUE(c.searchCutShort) << "three stars were not looked for";
+}
+
+// ---- the command line --------------------------------------------------------------------
+
+struct BotRun {
+    int status = -1;
+    std::string out, err;
+};
+
+BotRun Levelbot(const std::string& arguments, const fs::path& assets) {
+    const fs::path out = assets / "stdout.txt", err = assets / "stderr.txt";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" LEVELBOT_BINARY "' --quiet --no-bonus --assets '" +
+                                assets.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    BotRun run;
+    if (raw != -1 && WIFEXITED(raw) && WEXITSTATUS(raw) != 124) run.status = WEXITSTATUS(raw);
+    std::ifstream o(out), e(err);
+    run.out.assign(std::istreambuf_iterator<char>(o), {});
+    run.err.assign(std::istreambuf_iterator<char>(e), {});
+    return run;
+}
+
+struct CommandCase {
+    const char* name;
+    std::string arguments; // "{root}" stands for the tests' assets folder
+    int status;
+    const char* says;      // in stdout or stderr
+};
+
+class CurveCommandLine : public CurvePlay, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CurveCommandLine, ExitsAsTheFaultsSay) {
+    const CommandCase& c = GetParam();
+    std::string arguments = c.arguments;
+    if (const size_t at = arguments.find("{root}"); at != std::string::npos) arguments.replace(at, 6, root.string());
+    const BotRun run = Levelbot(arguments, root);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CurveCommandLine,
+    ::testing::Values(
+        CommandCase{"a solution won through the offer is listed", "--solution-only regular/02", 0,
+                    "levels/regular/02.json: the stored solution wins only through the out-of-moves offer"},
+        CommandCase{"and is a fault when strict", "--strict --solution-only regular/02", 1, "level faults:"},
+        CommandCase{"a solution that decides passes strict", "--strict --solution-only regular/01", 0,
+                    "and its stored solution decides it"},
+        CommandCase{"a report that cannot be written fails the run", "--solution-only regular/01 --report '{root}'", 1,
+                    "cannot write the report"}),
+    CaseName{});
+
+TEST_F(CurvePlay, TheReportHasALineForEveryLevelAndChapter) {
+    const fs::path report = root / "report.jsonl";
+    const BotRun run = Levelbot("--solution-only --report '" + report.string() + "'", root);
+    EXPECT_EQ(run.status, 1) << "the ledge and the pit are not won: " << run.out << run.err;
+    std::ifstream in(report);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[i]["kind"], "level");
+        EXPECT_EQ(lines[i]["number"], i + 1);
+        EXPECT_TRUE(lines[i]["curve"].is_null()) << "no --curve";
+    }
+    EXPECT_EQ(lines[0]["solution"]["decides"], true);
+    EXPECT_EQ(lines[1]["solution"]["decides"], false);
+    EXPECT_EQ(lines[2]["solution"]["jam"]["restOn"], "Scenery 2 shelf");
+    EXPECT_EQ(lines[4]["kind"], "chapter");
+    EXPECT_EQ(lines[4]["jammed"], nlohmann::json::array({3}));
 }
 
 } // namespace

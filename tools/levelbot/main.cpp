@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "first, then strokes through the items' outlines. Prints one row per level and each level's plan\n"
     "as a replay script. Exits 1 when a regular level cannot be won within its moves with its\n"
     "required stars (or a level file is broken; with --strict also when a stored solution does not\n"
-    "decide its level), 2 on bad arguments. docs/levels.md explains every figure.\n"
+    "decide its level; or a file asked for could not be written), 2 on bad arguments.\n"
+    "docs/levels.md explains every figure.\n"
     "\n"
     "  LEVEL              regular/07, bonus/2, regular/07.json or a regular level number (default: all)\n"
     "  --assets DIR       the game's assets folder (default: the game's own)\n"
@@ -243,12 +244,19 @@ int main(int argc, char** argv) {
     std::printf("%s\n", levelbot::LevelReport::ChapterTable(levelbot::LevelReport::Chapters(outcomes)).c_str());
     std::printf("%s", levelbot::LevelReport::Plans(outcomes, a.seed).c_str());
 
+    // A file asked for and not written is a failed run: scripts that read it would read nothing.
+    bool written = true;
+    auto wrote = [&](std::ofstream& file, const std::string& what) {
+        file.close();
+        if (file) return;
+        std::fprintf(stderr, "slicedrop-levelbot: cannot write %s\n", what.c_str());
+        written = false;
+    };
     if (!a.report.empty()) {
         std::ofstream file(a.report);
         file << levelbot::LevelReport::JsonLines(outcomes);
-        if (!file) std::fprintf(stderr, "slicedrop-levelbot: cannot write the report %s\n", a.report.c_str());
+        wrote(file, "the report " + a.report);
     }
-
     if (!a.scripts.empty()) {
         std::error_code ec;
         fs::create_directories(a.scripts, ec);
@@ -257,7 +265,7 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%s-%02d.replay", o.choice.bonus ? "bonus" : "regular", o.choice.number);
             std::ofstream file(fs::path(a.scripts) / name);
             for (const std::string& line : levelbot::ReplayScriptLines(o, a.seed)) file << line << "\n";
-            if (!file) std::fprintf(stderr, "slicedrop-levelbot: cannot write %s in %s\n", name, a.scripts.c_str());
+            wrote(file, std::string(name) + " in " + a.scripts);
         }
     }
 
@@ -271,7 +279,7 @@ int main(int argc, char** argv) {
     if (faults.empty()) {
         std::printf("every regular level is won within its moves with its required stars%s\n",
                     a.strict ? ", and its stored solution decides it" : "");
-        return 0;
+        return written ? 0 : 1;
     }
     std::printf("level faults:\n");
     for (const std::string& f : faults) std::printf("  %s\n", f.c_str());
