@@ -505,8 +505,8 @@ std::vector<BotStroke> PlanSearch::RankedCandidates(BotSession& session, int cou
     return out;
 }
 
-int PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono::steady_clock::time_point deadline,
-                           const std::function<bool(const Plan&, const PlayResult&)>& visit) {
+void PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono::steady_clock::time_point deadline,
+                            const std::function<bool(const Plan&, const PlayResult&)>& visit) {
     auto outOfTime = [&] { return std::chrono::steady_clock::now() >= deadline; };
     // The plays are judged as soon as their outcome is certain: no frame is watched that would
     // not change the verdict.
@@ -515,7 +515,6 @@ int PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono:
     options.wantNext = maxDepth > 0;
     std::vector<Node> beam{Node{{}, Play(choice, {}, options)}};
     bool stop = false;
-    int searched = 0;
 
     for (int depth = 1; depth <= maxDepth && !beam.empty() && !outOfTime() && !stop; ++depth) {
         options.wantNext = depth < maxDepth;
@@ -531,8 +530,7 @@ int PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono:
                 pending.push_back({&node, std::move(plan)});
             }
         const size_t batch = static_cast<size_t>(std::max(1, settings.jobs)) * 2;
-        size_t first = 0;
-        for (; first < pending.size() && !outOfTime() && !stop; first += batch) {
+        for (size_t first = 0; first < pending.size() && !outOfTime() && !stop; first += batch) {
             const size_t last = std::min(pending.size(), first + batch);
             std::vector<Plan> plans;
             for (size_t i = first; i < last; ++i) plans.push_back(pending[i].second);
@@ -562,7 +560,6 @@ int PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono:
                 children.push_back(std::move(child));
             }
         }
-        if (first >= pending.size()) searched = depth;
         std::stable_sort(children.begin(), children.end(), [](const Node& a, const Node& b) { return Better(a.result, b.result); });
         if (children.size() > static_cast<size_t>(settings.beamWidth)) children.resize(static_cast<size_t>(settings.beamWidth));
         beam = std::move(children);
@@ -570,9 +567,6 @@ int PlanSearch::BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono:
             Report("  depth " + std::to_string(depth) + " best " + Percent(beam.front().result.Estimate()) + " % (" +
                    std::to_string(plays) + " plays)");
     }
-    // Past the last depth with nothing left to grow, every shorter plan was searched too.
-    if (beam.empty() && !stop && !outOfTime()) searched = maxDepth;
-    return searched;
 }
 
 LevelOutcome PlanSearch::Solve(const LevelChoice& choice, const LevelData& data) {

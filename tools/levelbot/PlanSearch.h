@@ -129,10 +129,10 @@ public:
     PlayResult PlayIn(BotSession& session, const LevelChoice& choice, const Plan& plan, const PlayOptions& options) const;
 
     // A beam search over moves from the start of the level, depth by depth up to `maxDepth`
-    // strokes, until `deadline`. `visit` sees every play; true from it ends the search at the
-    // end of that depth. Returns the deepest depth searched in full.
-    int BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono::steady_clock::time_point deadline,
-                   const std::function<bool(const Plan&, const PlayResult&)>& visit);
+    // strokes, until `deadline`. `visit` sees every play; true from it ends the search once the
+    // batch of plays it is in has been seen.
+    void BeamSearch(const LevelChoice& choice, int maxDepth, std::chrono::steady_clock::time_point deadline,
+                    const std::function<bool(const Plan&, const PlayResult&)>& visit);
     // Share of the level's area (%) in pieces past the progress zone, not yet consumed.
     static float PendingPercent(BotSession& session);
 
@@ -155,7 +155,6 @@ private:
         std::uint64_t split; // which targets the stroke splits
         int angleBucket;
     };
-public:
     static std::vector<Scored> CandidateSet(BotSession& session);
     // The candidates best first, at most `count`.
     std::vector<BotStroke> RankedCandidates(BotSession& session, int count, std::uint64_t salt) const;
