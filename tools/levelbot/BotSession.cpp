@@ -26,6 +26,8 @@
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace levelbot {
@@ -57,6 +59,16 @@ BotSession::~BotSession() {
         std::error_code ec;
         fs::remove_all(prefsFolder, ec);
     }
+}
+
+void BotSession::UseOwnPreferencesFolder() {
+    if (prefsFolder.empty()) return;
+    // A play forked from the prototype would share its folder (and race on the file) with every
+    // other play: it gets a folder of its own inside, which the prototype removes with its own.
+    const fs::path own = fs::path(prefsFolder) / ("play-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::create_directories(own, ec);
+    if (!ec) static_cast<void>(game->preferences().Open(own.string()));
 }
 
 void BotSession::Start(const LevelChoice& level) {

@@ -82,6 +82,9 @@ public:
     // Stores the values that choose the level, starts the game and runs its first frame
     // (the replay tool's `pref int ...` lines and `start`).
     void Start(const LevelChoice& level);
+    // In a play forked from this session: a preferences folder of the play's own (inside this
+    // session's), so parallel plays never write one file.
+    void UseOwnPreferencesFolder();
     void Frames(int count);
 
     // A straight stroke between two world points. False when the press was not the play

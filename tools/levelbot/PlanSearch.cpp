@@ -384,6 +384,7 @@ std::vector<PlayResult> PlanSearch::PlayAll(const LevelChoice& choice, const std
         const pid_t pid = piped ? fork() : -1;
         if (pid == 0) {
             close(fds[0]);
+            prototype.UseOwnPreferencesFolder();
             const std::string text = Serialize(PlayIn(prototype, choice, plans[i], own));
             size_t off = 0;
             while (off < text.size()) {
