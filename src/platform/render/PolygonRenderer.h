@@ -19,7 +19,7 @@ namespace core {
 //
 // Edges are drawn with a soft fringe of `edgeSoftness` output pixels (anti-aliasing; SDL draws
 // hard-edged triangles), and an optional stroke along every ring.
-class PolygonRenderer : public Behaviour<PolygonRenderer>, public Drawable {
+class PolygonRenderer final : public Behaviour<PolygonRenderer>, public Drawable {
 public:
     Picture picture;
     Color color = Color::White();           // tint, or the fill without a picture
