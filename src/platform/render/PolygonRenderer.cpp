@@ -88,7 +88,8 @@ void PolygonRenderer::Draw(RenderContext& context) {
 
     // Fill.
     {
-        auto r = context.Reserve(texture, BlendMode::Alpha, int(points.size()), int(indices.size()));
+        const BlendMode fill = tint.a == 255 && (!texture || texture->opaque) ? BlendMode::None : BlendMode::Alpha;
+        auto r = context.Reserve(texture, fill, int(points.size()), int(indices.size()));
         for (size_t i = 0; i < points.size(); ++i) {
             const Vec2 p = toPixel.Apply(points[i]);
             const Vec2 uv = uvTransform.Apply(points[i]);
