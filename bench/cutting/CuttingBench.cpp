@@ -21,6 +21,7 @@
 
 #include <box2d/box2d.h>
 
+#include "InstructionCount.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
@@ -192,6 +193,8 @@ BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 // last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
 // the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
 // measured, and the 99th percentile of the frames that cut (the strokes' release frames).
+constexpr int kMeasuredFrames = 120;
+
 void BM_LiveCurve(benchmark::State& state) {
     const size_t target = size_t(state.range(0));
     SceneSettings s;
@@ -224,13 +227,17 @@ void BM_LiveCurve(benchmark::State& state) {
             cuts.push_back(g.CpuStep());
             frame += 2;
         }
-        for (int i = 0; i < 120; ++i) {
+        SLICE_CALLGRIND_BEGIN();
+        for (int i = 0; i < kMeasuredFrames; ++i) {
             frames.push_back(g.CpuStep());
+            SLICE_CALLGRIND_TOGGLE(); // the counting below is the benchmark's, not the frame's
             liveSum += double(core::Slicer::ActiveSliceables().size());
             const b2World& box2d = g.physics->Native();
             contactSum += box2d.GetContactCount();
             for (const b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) touchingSum += c->IsTouching();
+            SLICE_CALLGRIND_TOGGLE();
         }
+        SLICE_CALLGRIND_END();
     }
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
@@ -242,6 +249,7 @@ void BM_LiveCurve(benchmark::State& state) {
     std::sort(cuts.begin(), cuts.end());
     state.counters["cut_p99_ms"] = cuts.empty() ? 0 : cuts[std::min(cuts.size() - 1, cuts.size() * 99 / 100)];
     state.counters["cuts"] = double(cuts.size());
+    state.counters["frames"] = double(frames.size());
 }
 BENCHMARK(BM_LiveCurve)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
