@@ -1,5 +1,5 @@
 # Day-to-day shortcuts; scripts/play and scripts/test do the full set-up.
-.PHONY: all debug release sanitize test test-sanitize bench package play clean
+.PHONY: all debug release sanitize test test-sanitize bench package play clean web web-test
 all: debug
 debug:
 	cmake --preset debug >/dev/null && cmake --build --preset debug
@@ -20,6 +20,12 @@ package:
 	cd build/release && cpack -G DEB
 play: release
 	build/release/app/slicegame
+# The browser build in build/web/site (scripts/web; `scripts/web --serve` serves it) and its
+# tests in chromium.
+web:
+	scripts/web
+web-test:
+	scripts/web-test
 clean:
 	rm -rf build
 

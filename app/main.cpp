@@ -2,7 +2,10 @@
 //
 //   slicegame [--frames N] [--screenshot FILE.png]
 //
-// --frames N stops after N frames (smoke runs) and --screenshot saves the last one as a PNG.
+// --frames N stops after N frames (smoke runs) and --screenshot saves the last one as a PNG; the
+// exit status is 1 when that picture could not be written.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,9 +25,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
             char* end = nullptr;
-            const long frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || frames <= 0) {
-                std::fprintf(stderr, "slicegame: --frames needs a positive whole number, not \"%s\"\n", argv[i]);
+            errno = 0;
+            const long long frames = std::strtoll(argv[++i], &end, 10);
+            // A count that does not fit the frame counter would wrap into another one.
+            if (!end || *end != '\0' || end == argv[i] || errno == ERANGE || frames <= 0 || frames > INT_MAX) {
+                std::fprintf(stderr, "slicegame: --frames needs a whole number from 1 to %d, not \"%s\"\n", INT_MAX, argv[i]);
                 return 2;
             }
             options.maxFrames = int(frames);

@@ -1,7 +1,9 @@
 // Writes the generated art out for people to look at:
-//   artsheet [--sheet FILE.png] [--mock FILE.png] [--wav DIR]
+//   artsheet [--sheet FILE.png] [--mock FILE.png] [--wav DIR] [--kinds FILE.png]
+//            [--detail FILE.png --name PICTURE...]
 // The sheet shows every picture of the library on mid-grey and on a checker board, labelled
-// with its name; the mock composes a play field and a level-complete screen from them.
+// with its name; the mock composes a play field and a level-complete screen from them; the
+// kinds picture shows every item kind whole and cut at play size.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -324,6 +326,30 @@ Image MockComplete(PictureLibrary& lib) {
     return c.ToImage();
 }
 
+// Every item kind at play size on the play-field background: whole, and cut in two with the
+// pieces drifting apart, as a player sees them.
+Image Kinds(PictureLibrary& lib) {
+    const float ppu = 96.0f, size = 1.4f, cellW = 330.0f, cellH = 170.0f;
+    const int columns = 3;
+    const std::vector<ItemStyle>& styles = ItemArt::Styles();
+    const int rows = int((styles.size() + columns - 1) / columns);
+    Canvas c(int(cellW) * columns, int(cellH) * rows);
+    Blit(c, *lib.Find("bg/playfield"), 0, 0, 270, 480, 0, 0, float(c.Width()), float(c.Height()));
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const float x0 = float(i % columns) * cellW, y0 = float(i / columns) * cellH;
+        std::vector<Vec2> outline = ItemArt::CanonicalOutline(styles[i].kind, 64);
+        for (Vec2& v : outline) v = v * size;
+        BakedItem baked = ItemBaker::Bake(lib, styles[i].kind, outline, ppu);
+        DrawPiece(c, baked, {outline, x0 + 80, y0 + 78, 0.0f}, ppu);
+        Vec2 a{0.03f, 0.0f}, n{1.0f, 0.3f};
+        std::vector<Vec2> left = ClipHalf(outline, a, n), right = ClipHalf(outline, a, n * -1.0f);
+        DrawPiece(c, baked, {left, x0 + 226, y0 + 82, -0.2f}, ppu);
+        DrawPiece(c, baked, {right, x0 + 250, y0 + 88, 0.25f}, ppu);
+        Text(c, x0 + 12, y0 + cellH - 20, std::string(styles[i].kind), 2.0f, Hex(0x2A2060));
+    }
+    return c.ToImage();
+}
+
 // Selected pictures at twice their size, to judge edges and small details.
 Image Detail(PictureLibrary& lib, const std::vector<std::string>& names) {
     const int width = 1600;
@@ -350,17 +376,18 @@ Image Detail(PictureLibrary& lib, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sheetPath = "artsheet.png", mockPath = "artmock.png", wavDir, detailPath;
+    std::string sheetPath = "artsheet.png", mockPath = "artmock.png", wavDir, detailPath, kindsPath;
     std::vector<std::string> detailNames;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--sheet")) sheetPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--mock")) mockPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--wav")) wavDir = argv[i + 1];
         else if (!std::strcmp(argv[i], "--detail")) detailPath = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--kinds")) kindsPath = argv[i + 1];
         else if (!std::strcmp(argv[i], "--name")) detailNames.push_back(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: artsheet [--sheet FILE.png] [--mock FILE.png] [--wav DIR]"
-                                 " [--detail FILE.png --name PICTURE...]\n");
+                                 " [--kinds FILE.png] [--detail FILE.png --name PICTURE...]\n");
             return 2;
         }
     }
@@ -382,6 +409,10 @@ int main(int argc, char** argv) {
     std::printf("wrote %s (%zu pictures) and %s\n", sheetPath.c_str(), lib.Names().size(), mockPath.c_str());
     if (!detailPath.empty() && !SavePng(Detail(lib, detailNames), detailPath)) {
         std::fprintf(stderr, "artsheet: could not write %s\n", detailPath.c_str());
+        return 1;
+    }
+    if (!kindsPath.empty() && !SavePng(Kinds(lib), kindsPath)) {
+        std::fprintf(stderr, "artsheet: could not write %s\n", kindsPath.c_str());
         return 1;
     }
     if (!wavDir.empty()) {

@@ -30,7 +30,12 @@ bool DrawColor(std::span<const core::Color> colors, core::Color& out) {
 } // namespace
 
 void EffectsManager::Awake() {
-    if (!RegisterForWholeRun(Instance, this)) return;
+    if (!RegisterForWholeRun(Instance, this)) {
+        // The copy comes with every scene load: a new level, or the same one again, starts with
+        // nothing of the attempt before on screen.
+        if (EffectsManager* first = Instance.Get()) first->ClearEffects();
+        return;
+    }
 
     for (const auto* pool : {&slicesParticles, &blenderParticles, &knifeCutParticles})
         for (const auto& m : *pool)
@@ -74,6 +79,19 @@ void EffectsManager::Start() {
     for (const auto* pool : {&slicesParticles, &blenderParticles, &knifeCutParticles})
         for (const auto& m : *pool)
             if (m) m->gameObject()->SetActive(false);
+}
+
+void EffectsManager::ClearEffects() {
+    for (const auto* pool : {&slicesParticles, &blenderParticles, &knifeCutParticles})
+        for (const auto& m : *pool)
+            if (core::ParticleSystem* p = m.Get()) {
+                p->Stop();
+                p->gameObject()->SetActive(false);
+            }
+    for (auto& [key, stop] : pendingStops) StopCoroutine(stop);
+    pendingStops.clear();
+    for (const auto& s : wallSplatterSprites)
+        if (core::SpriteRenderer* stain = s.Get()) stain->gameObject()->SetActive(false);
 }
 
 bool EffectsManager::IsFree(const core::Ref<core::ParticleSystem>& member) {

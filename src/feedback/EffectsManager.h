@@ -46,6 +46,10 @@ public:
     // A new copy of the slice effect template in one of the item's colours at a world point.
     void GenerateSliceParticles(std::span<const core::Color> itemColors, core::Vec3 position);
 
+    // Every pool member and stain back off, at once: a reload starts with nothing on screen of
+    // the attempt before (the manager hears of every load from the copy the load brings).
+    void ClearEffects();
+
     void Awake() override;
     void Start() override;
 

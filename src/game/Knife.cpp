@@ -21,10 +21,10 @@ core::Sequence Knife::StopMoving() {
     co_await core::WaitForSeconds(0.15f);
     if (isPieceCut && !core::Color::Approximately(currentItemColor, core::Color::White()))
         if (EffectsManager* effects = EffectsManager::Instance.Get()) {
-            const core::Vec3 at = gameObject()->position();
+            const core::Vec2 at = hasSplatterSpot ? splatterAt : gameObject()->position().XY();
             // The stain takes the knife's own angle in degrees about z, so it lies along the
             // stroke the player drew rather than always upright.
-            effects->MakeWallSplatter(currentItemColor, {at.x, at.y}, gameObject()->rotation());
+            effects->MakeWallSplatter(currentItemColor, at, gameObject()->rotation());
         }
     co_await core::WaitForSeconds(0.05f);
     isMoving = false;
@@ -32,4 +32,5 @@ core::Sequence Knife::StopMoving() {
     gameObject()->SetPosition(kParkedPosition);
     isPieceCut = false;
     currentItemColor = core::Color::White();
+    hasSplatterSpot = false;
 }

@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "game/Item.h"
 #include "game/Knife.h"
+#include "game/StrokePreview.h"
 #include "slicing/Slicer.h"
 
 namespace {
@@ -48,6 +49,9 @@ std::vector<core::SliceResult> SliceHook::LinearSliceAll(geom::Segment segment, 
     Knife* knife = FindKnife();
     if (knife) knife->Move(geom::Distance(segment.a, segment.b));
 
+    // The pieces are copies of what they are cut from: the preview's outlines go first.
+    if (StrokePreview* preview = StrokePreview::Instance.Get()) preview->ClearAll();
+
     bool anyCut = false;
     // A snapshot: the pieces made by this stroke are not cut again by it.
     for (core::Sliceable2D* sliceable : core::Slicer::ActiveSliceables(sliceLayer)) {
@@ -70,6 +74,12 @@ std::vector<core::SliceResult> SliceHook::LinearSliceAll(geom::Segment segment, 
         const core::GameObject* origin = results.front().originObject.Get();
         const Item* item = origin ? origin->GetComponent<Item>() : nullptr;
         knife->currentItemColor = item && !item->colors.empty() ? item->colors.front() : core::Color::White();
+        // The stain goes on that item's cut: the middle of its first cut segment.
+        knife->hasSplatterSpot = !results.front().cutSegments.empty();
+        if (knife->hasSplatterSpot) {
+            const geom::Segment& cut = results.front().cutSegments.front();
+            knife->splatterAt = {(cut.a.x + cut.b.x) * 0.5f, (cut.a.y + cut.b.y) * 0.5f};
+        }
     }
 
     if (anyCut) {

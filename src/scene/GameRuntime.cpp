@@ -83,7 +83,8 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
     core::Random::InitState(settings.seed);
 
     // Preferences next: everything after may read them.
-    store = std::make_unique<prefs::PreferenceStore>();
+    store = settings.prefsFileSystem ? std::make_unique<prefs::PreferenceStore>(*settings.prefsFileSystem)
+                                     : std::make_unique<prefs::PreferenceStore>();
     std::string folder = settings.prefsFolder;
     if (folder.empty() && !settings.headless) folder = UserFolder();
     if (folder.empty()) {
@@ -136,10 +137,10 @@ GameRuntime::GameRuntime(const GameRuntimeOptions& options) : settings(options) 
     // first use during the first frame, and neither the painting nor the sound synthesis needs
     // the world: both run beside the level loading below, and are joined before it returns. On
     // one core everything runs in turn, the pictures on first use.
-    std::jthread painter, synthesizer;
+    std::thread painter, synthesizer;
     if (const unsigned cores = std::thread::hardware_concurrency(); cores > 1) {
-        painter = std::jthread([library = pictureLibrary.get(), n = std::min(cores, 8u)] { library->GenerateAll(n); });
-        synthesizer = std::jthread([this] { soundLibrary = std::make_unique<art::SoundLibrary>(); });
+        painter = std::thread([library = pictureLibrary.get(), n = std::min(cores, 8u)] { library->GenerateAll(n); });
+        synthesizer = std::thread([this] { soundLibrary = std::make_unique<art::SoundLibrary>(); });
     } else {
         soundLibrary = std::make_unique<art::SoundLibrary>();
     }
@@ -199,15 +200,19 @@ int GameRuntime::RunWindowed() {
         return 1;
     }
     if (!started) Start();
+    const int result = core::RunWindowed(*gameWorld, WindowSettings());
+    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; the destructor tries again
+    return result;
+}
+
+core::WindowOptions GameRuntime::WindowSettings() const {
     core::WindowOptions window;
     window.title = settings.title;
     window.width = settings.width;
     window.height = settings.height;
     window.maxFrames = settings.maxFrames;
     window.screenshotPath = settings.screenshotPath;
-    const int result = core::RunWindowed(*gameWorld, window);
-    static_cast<void>(store->SaveIfChanged()); // a failure is in the log; the destructor tries again
-    return result;
+    return window;
 }
 
 core::ScriptedAdSdk* GameRuntime::scriptedAds() { return settings.testAds ? nullptr : static_cast<core::ScriptedAdSdk*>(ads.get()); }

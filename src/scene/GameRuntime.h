@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/World.h"
+#include "render/WindowRenderer.h"
 #include "feedback/VelaSound.h"
 #include "levels/LevelLoader.h"
 
@@ -13,6 +14,7 @@ class PictureLibrary;
 class SoundLibrary;
 } // namespace art
 namespace prefs {
+class FileSystem;
 class PreferenceStore;
 class PreferenceSaver;
 } // namespace prefs
@@ -35,6 +37,7 @@ struct GameRuntimeOptions {
     bool headless = false;          // offscreen renderer, recording audio, no window
     int width = 540, height = 960;  // output size in pixels
     std::string prefsFolder;        // empty: SDL's per-user folder (headless: caller must give one)
+    prefs::FileSystem* prefsFileSystem = nullptr; // not owned; null: the POSIX file calls
     bool testAds = false;           // true: the desktop test-ads backend; false: the scripted ad SDK
     uint64_t seed = 1;              // core::Random::InitState(seed)
     std::string assetsFolder;       // empty: found next to the executable / source tree
@@ -62,6 +65,7 @@ public:
     void Start();                   // registers scene 0 (the game scene) and loads it; the first Step applies it
     void Step(float seconds = 1.0f / 60.0f);
     int RunWindowed();              // the desktop main loop (not headless)
+    core::WindowOptions WindowSettings() const; // the window RunWindowed opens
 
     // Stand-ins the tools talk to (null when not in use):
     core::ScriptedAdSdk* scriptedAds();

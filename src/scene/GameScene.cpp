@@ -11,6 +11,7 @@
 #include "game/Knife.h"
 #include "game/PhysicsLayers.h"
 #include "game/SliceHook.h"
+#include "game/StrokePreview.h"
 #include "physics/Physics2D.h"
 #include "render/Camera.h"
 #include "render/SpriteRenderer.h"
@@ -101,6 +102,7 @@ void GameScene::Build(core::World& w, GameRuntime& runtime) {
     stroke->trail.color = {1, 1, 1, 0.85f};
     stroke->trail.vertexSpacing = 0; // one unbroken line
     strokeObject->AddComponent<SliceHook>();
+    strokeObject->AddComponent<StrokePreview>();
     // The controller shows its trail through the renderer on its object.
     auto* trail = strokeObject->AddComponent<core::TrailRenderer>();
     trail->sortingLayer = core::SortingLayer::Foreground;

@@ -17,6 +17,7 @@
 #include "physics/PolygonCollider2D.h"
 #include "render/PolygonRenderer.h"
 #include "render/SpriteRenderer.h"
+#include "levels/FieldNames.h"
 #include "scene/GameScene.h"
 #include "scene/UiBuilder.h"
 
@@ -52,19 +53,30 @@ GameObject* StaticShape(core::World& w, GameObject* parent, const std::string& n
 } // namespace
 
 void PlayField::Build(core::World& w) {
-    GameObject* field = w.CreateObject("PlayField");
+    GameObject* field = w.CreateObject(field::kPlayField);
     const float halfWidth = GameScene::kCameraSize * 9.0f / 16.0f;
 
-    auto* background = w.CreateObject("Background", field)->AddComponent<core::SpriteRenderer>(Pic("bg/playfield"));
+    auto* background = w.CreateObject(field::kBackground, field)->AddComponent<core::SpriteRenderer>(Pic("bg/playfield"));
     background->size = {halfWidth * 2 + 0.1f, GameScene::kCameraSize * 2 + 0.1f};
     background->gameObject()->SetPosition({0, GameScene::kCameraY, 0});
     background->sortingLayer = core::SortingLayer::Background;
     background->orderInLayer = -100;
+    // A phone's taller screen shows the field past its top and bottom (Viewport::Extend): the
+    // background goes on there mirrored, so its pattern and gradient meet it without a seam.
+    for (float side : {-1.0f, 1.0f}) {
+        auto* mirror = w.CreateObject("BackgroundMirror", field)->AddComponent<core::SpriteRenderer>(Pic("bg/playfield"));
+        mirror->size = background->size;
+        mirror->flipY = true;
+        mirror->gameObject()->SetPosition({0, GameScene::kCameraY + side * (GameScene::kCameraSize * 2 + 0.1f), 0});
+        mirror->sortingLayer = core::SortingLayer::Background;
+        mirror->orderInLayer = -100;
+    }
 
     // Side walls just outside the view, high enough that nothing is thrown over them.
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * (halfWidth + 0.25f);
-        StaticShape(w, field, "Wall", Quad({x - 0.25f, -6}, {x + 0.25f, -6}, {x + 0.25f, 14}, {x - 0.25f, 14}), 0, false);
+        StaticShape(w, field, side < 0 ? field::kWallLeft : field::kWallRight,
+                    Quad({x - 0.25f, -6}, {x + 0.25f, -6}, {x + 0.25f, 14}, {x - 0.25f, 14}), 0, false);
     }
 
     // The funnel: two steep slides from the screen's edges down to the jug's rim, slippery so
@@ -76,7 +88,7 @@ void PlayField::Build(core::World& w) {
         const float t = 0.24f; // thickness
         geom::Polygon slide = side < 0 ? Quad({outer, top - t}, {inner, rim - t}, {inner, rim}, {outer, top})
                                        : Quad({inner, rim - t}, {outer, top - t}, {outer, top}, {inner, rim});
-        GameObject* o = StaticShape(w, field, "Funnel", slide, 0, true);
+        GameObject* o = StaticShape(w, field, side < 0 ? field::kChuteLeft : field::kChuteRight, slide, 0, true);
         o->GetComponent<core::PolygonCollider2D>()->SetFriction(0.05f);
         // The jug's walls below the rim keep the pieces over the blender.
         const float x = side * (jug + 0.08f);

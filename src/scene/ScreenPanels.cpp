@@ -22,6 +22,10 @@ using core::GameObject;
 using core::Vec2;
 using namespace palette;
 
+namespace {
+constexpr float kHudSmallText = 26; // design pixels of 960: above 2.5 % of the screen's height
+} // namespace
+
 ScreenPanels::Hud ScreenPanels::Build(core::World& w, const VelaAppSettings& settings) {
     // The canvas: the HUD on the game-play screen and one panel for every screen. Pop-ups come
     // after the screens they open over, so they are drawn on top.
@@ -74,10 +78,12 @@ ScreenPanels::Hud ScreenPanels::BuildHud(UiBuilder& ui, GameObject* panel, core:
     core::Image* badge = ui.Picture("MovesCounter", panel, "hud/moves_normal", topLeft, {492, 50}, {82, 82});
     hud.movesBadge = badge;
     hud.moves = ui.Label("MovesText", badge->gameObject(), "", 36, {0.5f, 0.5f}, {0, -2}, {60, 50}, kWhite, 2.5f);
-    ui.Label("MovesCaption", badge->gameObject(), "MOVES", 15, {0.5f, 1}, {0, 8}, {90, 20}, kWhite, 2);
+    // Read at arm's length on a phone: no HUD text is smaller than a fortieth of the screen's
+    // height (24 design pixels), and each has a dark outline that holds on every background.
+    ui.Label("MovesCaption", badge->gameObject(), "MOVES", kHudSmallText, {0.5f, 1}, {0, 12}, {100, 28}, kWhite, 2.5f);
 
-    hud.title = ui.Label("LevelTitle", panel, "", 34, topLeft, {270, 84}, {300, 42}, kWhite, 3);
-    hud.requiredStars = ui.Label("RequiredStars", panel, "", 18, topLeft, {270, 111}, {300, 22}, kWhite, 2);
+    hud.title = ui.Label("LevelTitle", panel, "", 36, topLeft, {270, 86}, {300, 44}, kWhite, 3);
+    hud.requiredStars = ui.Label("RequiredStars", panel, "", kHudSmallText, topLeft, {270, 121}, {340, 30}, kWhite, 2.5f);
     return hud;
 }
 

@@ -22,7 +22,8 @@ std::vector<std::string> DocumentedNames() {
         "icon/video", "icon/close", "icon/skip", "panel/background", "panel/dim", "panel/ribbon",
         "bg/playfield", "bg/blender", "bg/wall", "stain/1", "stain/2", "stain/3", "stain/4",
         "particle/dot", "particle/drop", "particle/confetti", "particle/star", "water/blob"};
-    for (const char* kind : {"watermelon", "orange", "cake", "cheese", "crate", "jelly"}) {
+    for (const char* kind : {"watermelon", "orange", "cake", "cheese", "crate", "jelly", "kiwi", "lemon",
+                             "tomato", "bread", "avocado", "apple"}) {
         names.push_back(std::string("item/") + kind);
         names.push_back(std::string("item/") + kind + "/skin");
         names.push_back(std::string("item/") + kind + "/flesh");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ArtTestSupport.h"
+#include "art/ItemArt.h"
 #include "art/PictureLibrary.h"
 
 using arttest::Alpha;
@@ -24,13 +25,19 @@ const char* kSilhouettes[] = {
     "icon/settings", "icon/privacy", "icon/play", "icon/restart", "icon/video", "icon/close",
     "icon/skip", "panel/background", "panel/ribbon", "bg/blender", "stain/1", "stain/2",
     "stain/3", "stain/4", "particle/dot", "particle/drop", "particle/confetti", "particle/star",
-    "water/blob", "item/watermelon", "item/orange", "item/cake", "item/cheese", "item/crate",
-    "item/jelly", "bonus/1/main", "bonus/1/fill", "bonus/1/background", "bonus/2/main",
+    "water/blob", "bonus/1/main", "bonus/1/fill", "bonus/1/background", "bonus/2/main",
     "bonus/2/fill", "bonus/2/background", "bonus/3/main", "bonus/3/fill", "bonus/3/background",
     "bonus/4/main", "bonus/4/fill", "bonus/4/background"};
 
+// Every silhouette, the item pictures of every kind included.
+std::vector<std::string> Silhouettes() {
+    std::vector<std::string> names(std::begin(kSilhouettes), std::end(kSilhouettes));
+    for (const art::ItemStyle& s : art::ItemArt::Styles()) names.push_back("item/" + std::string(s.kind));
+    return names;
+}
+
 TEST(PictureQuality, SilhouettesHaveTransparentCornersAndSoftEdges) {
-    for (const char* name : kSilhouettes) {
+    for (const std::string& name : Silhouettes()) {
         SCOPED_TRACE(name);
         const art::Image& img = *Library().Find(name);
         int w = img.width, h = img.height;
@@ -128,30 +135,13 @@ TEST(PictureQuality, WaterBlobFallsOffSmoothlyFromItsCentre) {
 }
 
 TEST(PictureQuality, ItemTexturesAreOpaqueAndTileSeamlessly) {
-    for (const char* kind : {"watermelon", "orange", "cake", "cheese", "crate", "jelly"})
+    for (const art::ItemStyle& style : art::ItemArt::Styles())
         for (const char* part : {"skin", "flesh"}) {
-            std::string name = std::string("item/") + kind + "/" + part;
+            std::string name = "item/" + std::string(style.kind) + "/" + part;
             SCOPED_TRACE(name);
             const art::Image& img = *Library().Find(name);
             for (uint32_t p : img.pixels) ASSERT_EQ(art::AlphaOf(p), 255);
-            // The step across the wrap-around seam must look like any step inside.
-            auto columnStep = [&](int x0, int x1) {
-                double d = 0;
-                for (int y = 0; y < img.height; ++y) d += ChannelDiff(img.At(x0, y), img.At(x1, y));
-                return d / img.height;
-            };
-            auto rowStep = [&](int y0, int y1) {
-                double d = 0;
-                for (int x = 0; x < img.width; ++x) d += ChannelDiff(img.At(x, y0), img.At(x, y1));
-                return d / img.width;
-            };
-            // A seam is an outlier: a bigger step than between any two neighbouring columns
-            // (rows) inside the texture.
-            double columns = 0, rows = 0;
-            for (int x = 0; x + 1 < img.width; ++x) columns = std::max(columns, columnStep(x, x + 1));
-            for (int y = 0; y + 1 < img.height; ++y) rows = std::max(rows, rowStep(y, y + 1));
-            EXPECT_LE(columnStep(img.width - 1, 0), columns * 1.05 + 1.0);
-            EXPECT_LE(rowStep(img.height - 1, 0), rows * 1.05 + 1.0);
+            arttest::ExpectSeamless(img);
         }
 }
 

@@ -130,6 +130,23 @@ TEST_F(StrokeTest, TheStainTakesTheFirstColourOfTheFirstResultInTheSlicersOrder)
     }
 }
 
+// The stain takes the first cut item's colour, so it must land on that item: where its cut is,
+// not wherever the sliding blade happens to be 0.15 s later (a stain in one item's colour on
+// another item, or in empty air).
+TEST_F(StrokeTest, TheStainLandsOnTheFirstCutItemsCutInItsColour) {
+    items = {ItemSpec{0.5f, 0.5f, {-1.5f, 0, 0}, {kRed}}, ItemSpec{0.5f, 0.5f, {1.5f, 1, 0}, {kGreen}}};
+    Load();
+    // From the right, through the green item first along the stroke, then the red one.
+    Swipe({2.5f, 1.5f}, {-2.5f, -0.5f});
+    Advance(0.16);
+    ASSERT_TRUE(Stain()->gameObject()->activeSelf());
+    EXPECT_EQ(Stain()->color, kRed) << "the first item in the slicer's order";
+    const Vec3 at = Stain()->gameObject()->position();
+    // The red box's cut: the stroke's line y = 0.5 + 0.4 x crosses it between x -2 and -1.
+    EXPECT_NEAR(at.x, -1.5f, 0.02f);
+    EXPECT_NEAR(at.y, 0.5f + 0.4f * -1.5f, 0.02f);
+}
+
 TEST_F(StrokeTest, TheKnifeSlidesAlongTheStrokeStainsAtItsAngleStopsAtTheEndAndIsParked) {
     Load();
     const Vec2 a{-2, -1}, b{2, 1};
@@ -140,9 +157,9 @@ TEST_F(StrokeTest, TheKnifeSlidesAlongTheStrokeStainsAtItsAngleStopsAtTheEndAndI
     EXPECT_TRUE(KnifeOf()->isMoving);
     Advance(0.06); // 0.15 s from the release
     ASSERT_TRUE(Stain()->gameObject()->activeSelf());
-    const Vec3 knifeAt = KnifeOf()->gameObject()->position();
-    EXPECT_NEAR(Stain()->gameObject()->position().x, knifeAt.x, 0.05f) << "the stain is where the knife is";
-    EXPECT_NEAR(Stain()->gameObject()->position().y, knifeAt.y, 0.05f);
+    // The item (a unit box at the origin) was cut from (-0.5, -0.25) to (0.5, 0.25).
+    EXPECT_NEAR(Stain()->gameObject()->position().x, 0, 1e-4f) << "the stain is on the item's cut";
+    EXPECT_NEAR(Stain()->gameObject()->position().y, 0, 1e-4f);
     EXPECT_NEAR(KnifeRotationNear(Stain()->gameObject()->rotation(), KnifeOf()->gameObject()->rotation()), 0, 1e-3f)
         << "the stain lies along the stroke, at the knife's angle in degrees";
     Advance(0.1);
@@ -245,6 +262,43 @@ TEST_F(StrokeTest, TwoStrokesReleasedWithinPointFourSecondsShareTheKnife) {
     Advance(0.4);
     EXPECT_FALSE(KnifeOf()->isMoving);
     EXPECT_EQ(KnifeOf()->gameObject()->position(), Knife::kParkedPosition) << "the second sequence parks it at its end";
+}
+
+// While the finger is down the items the stroke would cut are outlined; nothing is cut before the
+// release, and no piece keeps an outline after it.
+TEST_F(StrokeTest, AHeldStrokeOutlinesWhatItWouldCutAndNothingElse) {
+    items = {ItemSpec{0.5f, 0.5f, {-1.5f, 0, 0}}, ItemSpec{0.5f, 0.5f, {1.5f, 0, 0}}};
+    Load();
+    auto& preview = *world->Find("Stroke")->GetComponent<StrokePreview>();
+    core::GameObject* left = Pieces()[0];
+    core::GameObject* right = Pieces()[1];
+    auto width = [](core::GameObject* o) { return o->GetComponent<core::PolygonRenderer>()->outlineWidth; };
+    const float authored = width(left);
+
+    Press({-2.5f, 0});
+    Drag({-0.5f, 0}); // right through the left item
+    EXPECT_TRUE(preview.IsOutlined(left));
+    EXPECT_FALSE(preview.IsOutlined(right));
+    EXPECT_GT(width(left), authored);
+    Drag({2.5f, 0}); // now across both
+    EXPECT_TRUE(preview.IsOutlined(left));
+    EXPECT_TRUE(preview.IsOutlined(right));
+    Drag({-1.5f, 0}); // ends inside the left item: only a line that passes right through cuts
+    EXPECT_EQ(preview.OutlinedCount(), 0u);
+    EXPECT_EQ(width(left), authored) << "back to its own look";
+    EXPECT_EQ(Pieces().size(), 2u) << "looking cuts nothing";
+    EXPECT_EQ(Gm().currentMoves, moves);
+
+    Drag({-0.5f, 0});
+    Release({-0.5f, 0});
+    ASSERT_EQ(Pieces().size(), 3u);
+    for (core::GameObject* piece : Pieces()) EXPECT_EQ(width(piece), authored) << piece->name << " inherited no outline";
+
+    Gm().currentMoves = 0;
+    Press({1.5f, 2});
+    Drag({1.5f, -2});
+    EXPECT_EQ(preview.OutlinedCount(), 0u) << "no moves: the stroke shows nothing";
+    Release({1.5f, -2});
 }
 
 } // namespace

@@ -364,7 +364,9 @@ TEST_F(EffectsManagerTest, SliceEffectIsAFreshCopyInAnItemColourAtThePoint) {
 
 // --- across reloads --------------------------------------------------------------------------
 
-TEST_F(EffectsManagerTest, PoolsAndRunningEffectsSurviveEveryReloadWhereverTheSceneKeepsThem) {
+// The pools serve the whole run; what they were showing belongs to the attempt before the
+// reload and is gone with it (no stain of the last try on the new level).
+TEST_F(EffectsManagerTest, PoolsSurviveEveryReloadWhereverTheSceneKeepsThemAndComeBackEmpty) {
     for (Placement p : {Placement::UnderManager, Placement::TopLevel, Placement::UnderOtherObject}) {
         SCOPED_TRACE(int(p));
         placement = p;
@@ -385,12 +387,14 @@ TEST_F(EffectsManagerTest, PoolsAndRunningEffectsSurviveEveryReloadWhereverTheSc
         ASSERT_TRUE(M().sliceParticles);
         EXPECT_EQ(CountRoots("Effects"), 1u);
         EXPECT_LE(CountRoots("Canvas"), 1u) << "the enclosing scene object is not kept alive";
-        EXPECT_EQ(States(M().knifeCutParticles), (Pool{true, false}));
-        Advance(0.5);
-        EXPECT_EQ(States(M().knifeCutParticles), (Pool{false, false})) << "the stop sequence survived the reload";
+        EXPECT_EQ(States(M().knifeCutParticles), (Pool{false, false})) << "the burst is gone with the attempt";
         EXPECT_EQ(States(M().slicesParticles), (Pool{false, false}));
+        EXPECT_EQ(States(M().blenderParticles), (Pool{false, false}));
+        EXPECT_EQ(StainsInUse(), 0) << "and so is the stain";
         M().MakeWallSplatter(kBlue, {0, 0}, 0);
-        EXPECT_EQ(States(M().knifeCutParticles), (Pool{true, false}));
+        EXPECT_EQ(States(M().knifeCutParticles), (Pool{true, false})) << "the pools work on";
+        Advance(1.1);
+        EXPECT_EQ(States(M().knifeCutParticles), (Pool{false, false})) << "with their stop sequences";
     }
 }
 

@@ -132,9 +132,13 @@ TEST_P(AdPaths, EndInTheStateThePlayerExpects) {
     Run(0.1f); // the sound's delays
     EXPECT_EQ(Screens(), row.screens);
     EXPECT_EQ(core::Time::timeScale(), row.timeScale);
-    if (row.moves >= 0) EXPECT_EQ(Gm().currentMoves, row.moves);
+    if (row.moves >= 0) {
+        EXPECT_EQ(Gm().currentMoves, row.moves);
+    }
     EXPECT_EQ(SoundPaused(), row.soundPaused);
-    if (row.interstitialShows >= 0) EXPECT_EQ(Sdk().CountOf("showInterstitial"), row.interstitialShows);
+    if (row.interstitialShows >= 0) {
+        EXPECT_EQ(Sdk().CountOf("showInterstitial"), row.interstitialShows);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,7 +301,9 @@ TEST_F(EventOrders, AStrokeHeldWhenAScreenOpensNeverCuts) {
         runtime->Step(kFrame);
         Run(0.2f);
         EXPECT_EQ(SliceableCount(), piecesBefore) << "nothing was cut";
-        if (c.opens != VelaScreenName::OutOfMoves) EXPECT_EQ(Gm().currentMoves, movesBefore);
+        if (c.opens != VelaScreenName::OutOfMoves) {
+            EXPECT_EQ(Gm().currentMoves, movesBefore);
+        }
         EXPECT_TRUE(IsOpen(c.opens));
     }
 }

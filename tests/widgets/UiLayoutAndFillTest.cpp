@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "core/World.h"
+#include "render/Screen.h"
+#include "render/Viewport.h"
 #include "widgets/Canvas.h"
 #include "widgets/Image.h"
 #include "widgets/RectTransform.h"
@@ -106,6 +108,35 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSize) {
     const RectTransform* rt = o->GetComponent<RectTransform>();
     ASSERT_NE(rt, nullptr) << "a rectangle is added when missing";
     EXPECT_EQ(rt->sizeDelta, (Vec2{37, 21}));
+}
+
+} // namespace
+
+namespace {
+
+// On a phone's taller screen the canvas spans the screen less its notch and home bar: the HUD
+// keeps its distance from the top of that area, the banner from its bottom, a centred panel sits
+// in its middle.
+TEST_F(LayoutTest, OnATallPhoneTheUiFollowsTheSafeAreaNotTheDesignSpace) {
+    GameObject* hud = world.CreateObject("Hud", canvasObject);
+    hud->AddComponent<RectTransform>(Vec2{0.5f, 0}, Vec2{0, 40}, Vec2{300, 60});
+    GameObject* banner = world.CreateObject("Banner", canvasObject);
+    banner->AddComponent<RectTransform>(Vec2{0.5f, 1}, Vec2{0, -30}, Vec2{540, 60});
+    GameObject* panel = world.CreateObject("Panel", canvasObject);
+    panel->AddComponent<RectTransform>(Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{400, 400});
+    const Vec2 hudAt = RectOf(hud).Centre(), bannerAt = RectOf(banner).Centre(), panelAt = RectOf(panel).Centre();
+
+    const Viewport tall = Viewport::Extend(540, 960, 1170, 2532, {141, 0, 102, 0});
+    ASSERT_TRUE(tall.extended);
+    Screen::SetViewport(tall);
+    EXPECT_NEAR(RectOf(hud).Centre().y - tall.safeMin.y, hudAt.y, 1e-3f);
+    EXPECT_NEAR(RectOf(banner).Centre().y - tall.safeMax.y, bannerAt.y - 960, 1e-3f);
+    EXPECT_NEAR(RectOf(panel).Centre().y, (tall.safeMin.y + tall.safeMax.y) * 0.5f, 1e-3f);
+    EXPECT_NEAR(RectOf(panel).Centre().x, panelAt.x, 1e-3f);
+    // On the screen: the HUD below the notch, the banner above the home bar.
+    EXPECT_GT(tall.DesignToOutput(TopLeft(RectOf(hud))).y, 141);
+    EXPECT_LE(tall.DesignToOutput(BottomRight(RectOf(banner))).y, 2532 - 102 + 0.5f);
+    Screen::SetViewport(Viewport{});
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // Renders the game's application icon from the generated art: a watermelon cut in two along a
 // diagonal, the halves drawn a little apart, and the knife lying along the cut, on a rounded
-// tile. The picture is drawn once at 256 px; smaller sizes are averaged down from it, so every
-// size shows the same drawing.
+// tile. The picture is drawn once at 256 px (larger sizes at their own size, for the web app);
+// smaller sizes are averaged down from it, so every size shows the same drawing.
 //
-//   slice_icon OUT.png [SIZE]       SIZE defaults to 256 and may be at most 256
+//   slice_icon OUT.png [SIZE]       SIZE defaults to 256 and may be 16 to 512
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,8 @@ using namespace art;
 
 namespace {
 
-constexpr int kSize = 256;
+constexpr int kSize = 256;     // the drawing's own size, and that of the pictures it is made of
+constexpr int kLargest = 512;
 constexpr float kCutAngle = -0.62f;  // radians, the cut's direction on screen (y down)
 
 // Draws `source` rotated by `angle` (radians, clockwise on screen) and scaled by `scale`, its
@@ -45,13 +47,13 @@ Image Half(const Image& melon, shape::HalfPlane keepOutside) {
     return c.ToImage();
 }
 
-Image Icon(PictureLibrary& library) {
+Image Icon(PictureLibrary& library, int drawSize) {
     const Image* melon = library.Find("item/watermelon");
     const Image* knife = library.Find("knife");
     if (!melon || !knife) return {};
 
-    Canvas c(kSize, kSize);
-    const float k = float(kSize) / 256.0f;
+    Canvas c(drawSize, drawSize);
+    const float k = float(drawSize) / 256.0f;
     const shape::RoundRect tile{8 * k, 8 * k, 248 * k, 248 * k, 52 * k};
     // Tile: a soft drop shadow, a warm kitchen-blue gradient and a light rim.
     c.Fill(shape::Move(tile, 0, 4 * k), Color{0.05f, 0.1f, 0.2f, 0.45f}, 10 * k);
@@ -130,12 +132,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int size = argc == 3 ? std::atoi(argv[2]) : kSize;
-    if (size < 16 || size > kSize) {
-        std::fprintf(stderr, "%s: size must be 16 to %d pixels, not '%s'\n", argv[0], kSize, argc == 3 ? argv[2] : "");
+    if (size < 16 || size > kLargest) {
+        std::fprintf(stderr, "%s: size must be 16 to %d pixels, not '%s'\n", argv[0], kLargest, argc == 3 ? argv[2] : "");
         return 2;
     }
     PictureLibrary library;
-    const Image icon = Icon(library);
+    const Image icon = Icon(library, std::max(kSize, size));
     if (icon.Empty()) {
         std::fprintf(stderr, "%s: the art library has no watermelon or knife picture\n", argv[0]);
         return 1;

@@ -6,9 +6,80 @@
 
 #include "art/Canvas.h"
 #include "art/ItemArt.h"
+#include "art/Noise.h"
 #include "art/PictureLibrary.h"
 
 namespace art {
+
+namespace {
+
+// The flesh at offset (rx, ry) from the item's centre with the kind's centre pattern on it;
+// `inDepth` is how far inside the rim and pith the pixel lies.
+Color PaintCentre(const CentrePattern& p, Color inner, float rx, float ry, float itemSize, float k, float inDepth) {
+    constexpr float kTwoPi = 6.2831853f;
+    const float r = std::sqrt(rx * rx + ry * ry);
+    const float turn = std::atan2(ry, rx) / kTwoPi + 0.5f;  // 0..1 around the centre
+    const float coreR = p.core * itemSize;
+    if (p.segments > 0) {
+        float seg = turn * float(p.segments);
+        float f = seg - std::floor(seg);
+        float arc = std::min(f, 1.0f - f) * (kTwoPi / float(p.segments)) * r;
+        float memW = 0.9f + p.membrane * k;
+        if (p.chamberRound > 0.0f) {
+            // Chambers: the room between two walls, the pith and the heart, its corners
+            // rounded (distances positive outside the chamber).
+            const float round = p.chamberRound * k;
+            auto roundedMax = [round](float a, float b) {
+                float qa = std::max(a + round, 0.0f), qb = std::max(b + round, 0.0f);
+                return std::sqrt(qa * qa + qb * qb) + std::min(std::max(a + round, b + round), 0.0f) - round;
+            };
+            float d = roundedMax(roundedMax(memW - arc, -inDepth), coreR - r);
+            float room = Clamp01(0.5f - d);
+            inner = Shade(inner, -p.segmentShade * (1.0f - SmoothStep(0.0f, 7.0f * k, -d)));
+            inner = Mix(p.membraneColor, inner, room);
+        } else {
+            float fade = coreR > 0.0f ? SmoothStep(0.8f * coreR, 2.0f * coreR, r) : 1.0f;
+            float memb = Clamp01(memW - arc + 0.5f) * fade;
+            inner = Shade(inner, -p.segmentShade * (1.0f - SmoothStep(0.0f, 7.0f * k, arc)));
+            inner = Mix(inner, p.membraneColor, memb * p.membraneOpacity);
+        }
+    }
+    if (coreR > 0.0f) {
+        float soft = std::max(1.0f, p.coreSoftness * k);
+        Color core = p.coreColor;
+        if (p.coreGloss > 0.0f) {
+            // A polished ball: darker towards its edge, a soft glint towards the light.
+            float t = std::min(r / coreR, 1.0f);
+            core = Shade(core, -0.35f * t * t * t);
+            float gx = rx / coreR + 0.38f, gy = ry / coreR + 0.42f;
+            core = Shade(core, p.coreGloss * std::exp(-(gx * gx + gy * gy) / 0.06f));
+        }
+        inner = Mix(inner, core, Clamp01((coreR - r) / soft + 0.5f));
+    }
+    if (p.seeds > 0) {
+        // The nearest seed slot around the ring, each seed nudged in and out and sideways a
+        // little so the ring does not look stamped.
+        float slot = turn * float(p.seeds);
+        float i = std::round(slot);
+        int index = int(i) % p.seeds;
+        float side = Noise::Hash(index, 1, 977) - 0.5f, out = Noise::Hash(index, 2, 977) - 0.5f;
+        float len = p.seedLength * k, wid = p.seedWidth * k;
+        float ring = p.seedRing * itemSize + out * len * 1.2f;
+        float along = r - ring;
+        float across = (slot - i - side * 0.3f) * (kTwoPi / float(p.seeds)) * r;
+        float e = std::sqrt(along * along / (len * len) + across * across / (wid * wid));
+        float d = (e - 1.0f) * std::min(len, wid);
+        float cov = Clamp01(0.5f - d);
+        if (cov > 0.0f) {
+            // Darker at the tip that points outwards.
+            Color seed = Shade(p.seedColor, -0.25f * Clamp01(along / std::max(len, 1e-3f)));
+            inner = Mix(inner, seed, cov);
+        }
+    }
+    return inner;
+}
+
+}  // namespace
 
 Image ItemBaker::Paint(PictureLibrary& library, const ItemStyle& style, int width, int height,
                        const std::vector<float>& dist, float itemSize, Vec2 centre) {
@@ -28,9 +99,8 @@ Image ItemBaker::Paint(PictureLibrary& library, const ItemStyle& style, int widt
     const float pithW = style.pith * k;
     const float outlineW = std::max(1.2f, 2.0f * k);
     const Vec2 light{-0.55f, -0.83f};  // towards the light: upper left
-    const bool orange = style.kind == "orange";
-    const bool deepLighter = style.kind == "watermelon" || style.kind == "jelly";
-    const bool glossy = style.kind == "jelly";
+    const CentrePattern& pattern = style.centre;
+    const bool radial = pattern.segments > 0 || pattern.core > 0.0f || pattern.seeds > 0;
 
     Canvas canvas(width, height);
     canvas.PaintAll([&](float fx, float fy) {
@@ -71,23 +141,13 @@ Image ItemBaker::Paint(PictureLibrary& library, const ItemStyle& style, int widt
         // Inside: flesh, darkened where it meets the rim, with the kind's own pattern.
         float inDepth = depth - rimW - pithW;
         Color inner = flesh ? SampleWrapped(*flesh, fx * texScale, fy * texScale) : style.second;
-        if (deepLighter) inner = Shade(inner, 0.12f * SmoothStep(0.0f, 0.25f * itemSize, inDepth));
-        if (orange) {
-            float rx = fx - centre.x, ry = fy - centre.y;
-            float r = std::sqrt(rx * rx + ry * ry);
-            float seg = (std::atan2(ry, rx) / 6.2831853f + 0.5f) * 10.0f;
-            float f = seg - std::floor(seg);
-            float arc = std::min(f, 1.0f - f) * (6.2831853f / 10.0f) * r;
-            float memW = 0.9f + 0.8f * k;
-            float memb = Clamp01(memW - arc + 0.5f) * SmoothStep(0.04f * itemSize, 0.1f * itemSize, r);
-            memb = std::max(memb, Clamp01(0.05f * itemSize - r + 0.5f));
-            inner = Shade(inner, -0.14f * (1.0f - SmoothStep(0.0f, 7.0f * k, arc)));
-            inner = Mix(inner, style.pithInner, memb * 0.92f);
-        }
-        if (glossy) {
+        if (style.deepLight > 0.0f)
+            inner = Shade(inner, style.deepLight * SmoothStep(0.0f, 0.25f * itemSize, inDepth));
+        if (radial) inner = PaintCentre(pattern, inner, fx - centre.x, fy - centre.y, itemSize, k, inDepth);
+        if (style.gloss > 0.0f) {
             // A wet streak just inside the lit rim.
             float band = SmoothStep(2.0f * k, 5.0f * k, inDepth) * (1.0f - SmoothStep(8.0f * k, 13.0f * k, inDepth));
-            inner = Shade(inner, 0.45f * band * SmoothStep(0.35f, 0.9f, Dot(n, light)));
+            inner = Shade(inner, style.gloss * band * SmoothStep(0.35f, 0.9f, Dot(n, light)));
         }
         const float aoScale = 4.0f * k + 1.0f;
         if (inDepth < 6.0f * aoScale) inner = Shade(inner, -0.2f * std::exp(-std::max(inDepth, 0.0f) / aoScale));

@@ -33,7 +33,8 @@ struct NineSlice {
 // Names (y grows downwards in every picture; "tintable" means white, to be multiplied by a
 // colour at draw time):
 //
-//  Items (kinds: watermelon, orange, cake, cheese, crate, jelly; see ItemArt for colours)
+//  Items (kinds: watermelon, orange, cake, cheese, crate, jelly, kiwi, lemon, tomato, bread,
+//  avocado, apple; each is one entry of ItemKinds, see ItemArt for colours)
 //   item/<kind>          256x256, object-space picture of the item's canonical outline
 //                        (ItemArt::CanonicalOutline): rim/peel along the outline, flesh inside.
 //                        Map it onto the item's local square (see ItemArt.h); pieces use the

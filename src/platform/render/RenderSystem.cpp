@@ -1,7 +1,9 @@
 #include "render/RenderSystem.h"
 
 #include <SDL.h>
+#ifndef SLICE_NO_PNG_WRITER
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <unordered_map>
@@ -43,6 +45,11 @@ void RenderSystem::Detach() {
     ClearTextureCache();
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+}
+
+Viewport RenderSystem::Place(int outputWidth, int outputHeight) const {
+    return extendTallScreens ? Viewport::Extend(designWidth, designHeight, outputWidth, outputHeight, safeInsets)
+                             : Viewport::Fit(designWidth, designHeight, outputWidth, outputHeight);
 }
 
 void RenderSystem::SetDesignSize(int width, int height) {
@@ -118,7 +125,7 @@ void RenderSystem::RenderFrame() {
     ++frame;
     int outW = 0, outH = 0;
     OutputSize(outW, outH);
-    view = Viewport::Fit(designWidth, designHeight, outW, outH);
+    view = Place(outW, outH);
     Screen::Of(drawnWorld) = view;
     if (!renderer) return;
 
@@ -140,8 +147,10 @@ void RenderSystem::RenderFrame() {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, ToByte(letterboxColor.r), ToByte(letterboxColor.g), ToByte(letterboxColor.b), 255);
     SDL_RenderClear(renderer);
-    const SDL_Rect content{int(view.offsetX), int(view.offsetY), int(std::lround(view.ContentWidth())),
-                           int(std::lround(view.ContentHeight()))};
+    // Extended, the world is drawn past the design space to the output's edges.
+    const SDL_Rect content = view.extended ? SDL_Rect{0, 0, view.outputWidth, view.outputHeight}
+                                           : SDL_Rect{int(view.offsetX), int(view.offsetY), int(std::lround(view.ContentWidth())),
+                                                      int(std::lround(view.ContentHeight()))};
     SDL_SetRenderDrawColor(renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderFillRect(renderer, &content);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -326,6 +335,10 @@ bool RenderSystem::SavePng(const std::string& path) const {
         Log::Error("cannot save " + path + ": there is no frame to save");
         return false;
     }
+#ifdef SLICE_NO_PNG_WRITER
+    Log::Error("cannot save " + path + ": this build has no PNG writer");
+    return false;
+#else
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
                                                               image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
@@ -339,6 +352,7 @@ bool RenderSystem::SavePng(const std::string& path) const {
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace core

@@ -51,6 +51,12 @@ public:
     // The portrait design space (540 x 960 unless changed).
     void SetDesignSize(int width, int height);
     Color letterboxColor{0.06f, 0.06f, 0.08f, 1};
+    // A phone's tall screen is filled rather than letterboxed (Viewport::Extend), the UI kept
+    // clear of `safeInsets` (output pixels). The desktop window keeps its letterbox.
+    bool extendTallScreens = false;
+    Viewport::Insets safeInsets;
+    // Where the design space goes in an output of this size, as the next frame will place it.
+    Viewport Place(int outputWidth, int outputHeight) const;
 
     const Viewport& viewport() const { return view; }
     const Stats& LastFrame() const { return stats; }

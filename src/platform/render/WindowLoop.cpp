@@ -19,6 +19,7 @@ public:
 
     bool paused = false;
     bool quit = false;
+    int resumes = 0; // times it came back from the background
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
@@ -63,6 +64,7 @@ public:
         if (value == paused) return;
         paused = value;
         if (paused) EndTouch(last);
+        else ++resumes;
         world.SetApplicationPaused(paused);
     }
 
@@ -83,49 +85,79 @@ double Seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceF
 
 } // namespace
 
-int RunWindowed(World& world, const WindowOptions& options) {
-    WindowRenderer window(world, options);
-    if (!window.IsOpen()) return 1;
-    EventPump pump(world, window);
-
+struct WindowLoop::State {
+    State(World& world, const WindowOptions& options) : world(world), options(options), window(world, options), pump(world, window) {}
+    World& world;
+    WindowOptions options;
+    WindowRenderer window;
+    EventPump pump;
     Uint64 previous = SDL_GetPerformanceCounter();
     int frames = 0;
-    while (!pump.quit && !world.IsQuitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) pump.Handle(e);
-        if (pump.quit) break;
-        if (pump.paused) {
-            // In the background nothing runs; the clock restarts on return so no frame jumps.
-            if (SDL_WaitEventTimeout(&e, 100)) pump.Handle(e);
-            previous = SDL_GetPerformanceCounter();
+    int resumesSeen = 0;
+};
+
+WindowLoop::WindowLoop(World& world, const WindowOptions& options) : state(std::make_unique<State>(world, options)) {}
+WindowLoop::~WindowLoop() = default;
+
+bool WindowLoop::IsOpen() const { return state->window.IsOpen(); }
+bool WindowLoop::IsPaused() const { return state->pump.paused; }
+void WindowLoop::SetPaused(bool paused) { state->pump.SetPaused(paused); }
+WindowRenderer& WindowLoop::window() { return state->window; }
+
+bool WindowLoop::Frame() {
+    State& s = *state;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.pump.Handle(e);
+    if (s.pump.quit || s.world.IsQuitRequested()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (s.pump.paused) {
+        // In the background nothing runs; the clock restarts on return so no frame jumps.
+        s.previous = now;
+        return true;
+    }
+    // Back from the background: the clock restarts, the time away is not played.
+    if (s.pump.resumes != s.resumesSeen) {
+        s.resumesSeen = s.pump.resumes;
+        s.previous = now - SDL_GetPerformanceFrequency() / 60;
+    }
+    // A long stall (debugger, window drag) must not leap the real-time clocks forward.
+    const float dt = float(std::min(Seconds(now - s.previous), 0.25));
+    s.previous = now;
+    s.world.Step(dt);
+    ++s.frames;
+    if (s.options.maxFrames > 0 && s.frames >= s.options.maxFrames) {
+        // A smoke run whose picture is missing has failed, whatever else went well.
+        if (!s.options.screenshotPath.empty() && !s.window.SavePng(s.options.screenshotPath)) result = 1;
+        return false;
+    }
+    return true;
+}
+
+int RunWindowed(World& world, const WindowOptions& options) {
+    WindowLoop loop(world, options);
+    if (!loop.IsOpen()) return 1;
+    for (;;) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!loop.Frame()) break;
+        if (loop.IsPaused()) {
+            SDL_Event e;
+            // Wait for the way back instead of spinning; the event is seen by the next frame.
+            if (SDL_WaitEventTimeout(&e, 100)) SDL_PushEvent(&e);
             continue;
         }
-
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (debugger, window drag) must not leap the real-time clocks forward.
-        const float dt = float(std::min(Seconds(now - previous), 0.25));
-        previous = now;
-        world.Step(dt);
-        ++frames;
-
-        if (options.maxFrames > 0 && frames >= options.maxFrames) {
-            if (!options.screenshotPath.empty()) static_cast<void>(window.SavePng(options.screenshotPath));
-            break;
-        }
-
         // Frame pacing: vsync paces to the display; without it (or below the display rate)
         // sleep out the rest of the target frame time.
-        const int target = world.targetFrameRate > 0 ? world.targetFrameRate : (window.HasVsync() ? 0 : 60);
+        const int target = world.targetFrameRate > 0 ? world.targetFrameRate : (loop.window().HasVsync() ? 0 : 60);
         if (target > 0) {
             const double budget = 1.0 / double(target);
-            const double spent = Seconds(SDL_GetPerformanceCounter() - now);
+            const double spent = Seconds(SDL_GetPerformanceCounter() - start);
             double left = budget - spent;
             if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
-            while (Seconds(SDL_GetPerformanceCounter() - now) < budget) SDL_Delay(0);
+            while (Seconds(SDL_GetPerformanceCounter() - start) < budget) SDL_Delay(0);
         }
     }
     if (!world.IsQuitRequested()) world.Quit();
-    return 0;
+    return loop.Result();
 }
 
 } // namespace core

@@ -48,8 +48,7 @@ Vec2 WindowRenderer::WindowToDesign(Vec2 windowPoint) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     if (window) SDL_GetWindowSize(window, &ww, &wh);
     OutputSize(ow, oh);
-    return WindowToDesign(windowPoint, {float(ww), float(wh)},
-                          Viewport::Fit(viewport().designWidth, viewport().designHeight, ow, oh));
+    return WindowToDesign(windowPoint, {float(ww), float(wh)}, Place(ow, oh));
 }
 
 Vec2 WindowRenderer::WindowToDesign(Vec2 windowPoint, Vec2 windowSize, const Viewport& viewport) {

@@ -78,9 +78,11 @@ void Canvas::OnDisable() {
 void Canvas::Walk(const std::function<void(GameObject*, const UiRect&)>& visit, bool pressedLook) const {
     const GameObject* o = gameObject();
     if (!o) return;
+    // The screen less its notch and corners: the design space itself unless the screen is a
+    // phone's taller one (Viewport::Extend).
     UiRect root;
-    root.min = {0, 0};
-    root.max = {float(Screen::width()), float(Screen::height())};
+    root.min = Screen::viewport().safeMin;
+    root.max = Screen::viewport().safeMax;
     WalkChildren(*o, root, pressedLook, visit);
 }
 

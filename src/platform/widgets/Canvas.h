@@ -14,7 +14,8 @@ class GameObject;
 class World;
 
 // The root of a UI: its rectangle is the whole design space (540 x 960 design pixels,
-// letterboxed with the screen), and the objects directly under it are its panels. It draws its
+// letterboxed with the screen; on a phone's taller screen the screen's whole height less its
+// notch, Viewport::Extend), and the objects directly under it are its panels. It draws its
 // active hierarchy over the world, children after parents in child order; canvases with a
 // higher orderInLayer are drawn later.
 //

@@ -4,10 +4,15 @@
 
 #include "core/GameObject.h"
 #include "core/World.h"
+#include "feedback/AddForceOnStart.h"
+#include "feedback/AdjustBounds.h"
+#include "feedback/RotateRigidbody.h"
 #include "game/Item.h"
 #include "game/ItemSizeTracker.h"
 #include "game/Level.h"
+#include "levels/FieldOpenings.h"
 #include "levels/ItemPictures.h"
+#include "levels/LaunchOnStart.h"
 #include "levels/ShapePresets.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
@@ -45,6 +50,9 @@ void BuildItem(const ItemData& data, size_t index, core::World& world, core::Gam
     }
     renderer->orderInLayer = int(index);
 
+    if (data.launch.x != 0 || data.launch.y != 0) o->AddComponent<LaunchOnStart>()->velocity = data.launch;
+    if (data.push) o->AddComponent<AddForceOnStart>();
+
     auto* item = o->AddComponent<Item>();
     item->itemType = data.itemType;
     item->colors = data.colors;
@@ -63,6 +71,15 @@ void BuildScenery(const SceneryData& data, size_t index, core::World& world, cor
     o->SetLocalScale({data.scale.x, data.scale.y, 1});
     auto* collider = o->AddComponent<core::PolygonCollider2D>(data.outline);
     collider->SetFriction(data.friction);
+    if (data.spin != 0) {
+        // A turning blocker or paddle: a kinematic body turned about its position every frame,
+        // from the angle it was placed at; it pushes what it meets and nothing pushes it.
+        o->AddComponent<core::Rigidbody2D>(core::RigidbodyType2D::Kinematic);
+        auto* turn = o->AddComponent<RotateRigidbody>();
+        turn->speed = data.spin;
+        turn->val = data.rotation;
+    }
+    if (!data.edge.empty()) o->AddComponent<AdjustBounds>()->boundType = data.edge == "left" ? BoundType::LEFT : BoundType::RIGHT;
 
     // Hooks are drawn over the items they hold; shelves and pedestals behind them.
     const bool hook = data.kind == "hook";
@@ -122,6 +139,14 @@ core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world,
     level->type = data.type;
     level->movesAllowed = data.movesAllowed;
     level->requiredStarsForLevel = data.requiredStarsForLevel;
+
+    if (data.openLeft || data.openRight || data.pitLeft || data.pitRight) {
+        auto* openings = root->AddComponent<FieldOpenings>();
+        openings->openLeft = data.openLeft;
+        openings->openRight = data.openRight;
+        openings->pitLeft = data.pitLeft;
+        openings->pitRight = data.pitRight;
+    }
 
     core::GameObject* scenery = world.CreateObject("Scenery", root);
     for (size_t i = 0; i < data.scenery.size(); ++i) BuildScenery(data.scenery[i], i, world, scenery);

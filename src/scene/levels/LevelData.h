@@ -22,6 +22,8 @@ struct SceneryData {
     core::Color outlineColor;
     float friction = 0.6f;
     float rodTop = 0;      // hooks: world height the hanging rod reaches up to; 0 for none
+    int spin = 0;          // degrees per second about its position: a turning blocker or paddle
+    std::string edge;      // "left" / "right": placed at that edge of the visible area; "" stays
 };
 
 struct ItemData {
@@ -37,6 +39,8 @@ struct ItemData {
     std::string mainSprite, fillSprite, backgroundSprite; // bonus item picture names, may be empty
     float density = 1;
     float friction = 0.5f;
+    core::Vec2 launch;     // world units per second at the start: an item thrown in
+    bool push = false;     // a small random push at the start
 };
 
 // A stroke the level was designed to be solved with (world space, from a to b).
@@ -54,4 +58,7 @@ struct LevelData {
     std::vector<ItemData> items;
     std::vector<SceneryData> scenery;
     std::vector<StrokeData> solution;
+    // Where the play field is open: no wall on that side (pieces thrown over the edge are lost),
+    // or a pit, no chute on that side (pieces that slide there fall past the blender).
+    bool openLeft = false, openRight = false, pitLeft = false, pitRight = false;
 };

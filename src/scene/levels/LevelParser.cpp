@@ -465,7 +465,7 @@ void ReadScenery(Reader& r, const json& j, size_t index, LevelData& level, std::
     const std::string where = "scenery " + std::to_string(index + 1);
     if (!r.Object(j, where)) return;
     r.CheckKeys(j, where, {"kind", "shape", "outline", "holes", "position", "rotation", "scale", "color",
-                           "outlineColor", "friction", "rod", "note"});
+                           "outlineColor", "friction", "rod", "spin", "edge", "note"});
     SceneryData s;
     if (!j.contains("kind") || !j["kind"].is_string()) {
         r.Fail(where + " needs a \"kind\": shelf, pedestal, hook or wall");
@@ -496,6 +496,12 @@ void ReadScenery(Reader& r, const json& j, size_t index, LevelData& level, std::
             if (s.kind != "hook") r.Fail(where + " \"rod\" is for hooks only");
             s.rodTop = 5.5f; // out of view above the play field
         }
+    }
+    if (j.contains("spin")) r.Integer(j["spin"], where + " \"spin\"", s.spin, -720, 720);
+    if (j.contains("edge")) {
+        const json& e = j["edge"];
+        if (e == "left" || e == "right") s.edge = e.get<std::string>();
+        else r.Fail(where + " \"edge\" must be \"left\" or \"right\", not " + Excerpt(e));
     }
     if (r.failed) return;
     geom::Polygon world = WorldOutline(s.outline, s.position, s.rotation, s.scale);
@@ -545,7 +551,7 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
     const std::string where = "item " + std::to_string(index + 1);
     if (!r.Object(j, where)) return;
     r.CheckKeys(j, where, {"kind", "shape", "outline", "size", "holes", "position", "rotation", "scale", "drop",
-                           "colors", "itemType", "bonusPictures", "density", "friction", "note"});
+                           "colors", "itemType", "bonusPictures", "density", "friction", "launch", "push", "note"});
     ItemData item;
     item.itemType = level.type == LevelType::BONUS ? ItemType::BONUS : ItemType::REGULAR;
     if (!j.contains("kind") || !j["kind"].is_string()) {
@@ -603,7 +609,21 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
         if (!j["drop"].is_boolean()) r.Fail(where + " \"drop\" must be true or false");
         else drop = j["drop"].get<bool>();
     }
+    if (j.contains("launch")) {
+        geom::Vec2 v;
+        if (r.Point(j["launch"], where + " \"launch\"", v)) {
+            if (std::hypot(v.x, v.y) > LevelParser::kMaxLaunchSpeed)
+                r.Fail(where + " \"launch\" is faster than " + Fmt(LevelParser::kMaxLaunchSpeed) + " units a second");
+            item.launch = {v.x, v.y};
+        }
+    }
+    if (j.contains("push")) {
+        if (!j["push"].is_boolean()) r.Fail(where + " \"push\" must be true or false");
+        else item.push = j["push"].get<bool>();
+    }
+    if (drop && j.contains("launch")) r.Fail(where + " cannot both drop and be launched");
     if (r.failed) return;
+    const bool thrown = item.launch.x != 0 || item.launch.y != 0;
 
     geom::Polygon world = WorldOutline(item.outline, item.position, item.rotation, item.scale);
     if (drop) {
@@ -621,8 +641,11 @@ void ReadItem(Reader& r, const json& j, size_t index, LevelData& level, std::vec
         item.position.y -= down;
         world = WorldOutline(item.outline, item.position, item.rotation, item.scale);
     }
-    if (!CheckBounds(r, world, where, LevelParser::kItemMinX, LevelParser::kItemMaxX, LevelParser::kItemMinY,
-                     LevelParser::kItemMaxY, "items"))
+    // A thrown item may start out of view: it flies in.
+    if (thrown ? !CheckBounds(r, world, where, LevelParser::kThrownMinX, LevelParser::kThrownMaxX, LevelParser::kItemMinY,
+                              LevelParser::kThrownMaxY, "thrown items")
+               : !CheckBounds(r, world, where, LevelParser::kItemMinX, LevelParser::kItemMaxX, LevelParser::kItemMinY,
+                              LevelParser::kItemMaxY, "items"))
         return;
     for (const Placed& p : placed)
         if (PolygonChecks::SharedArea(world, p.world) > LevelParser::kOverlapArea) {
@@ -680,7 +703,20 @@ LevelParser::Result LevelParser::Parse(std::string_view text, const std::string&
     LevelData level;
     level.name = name;
     if (r.Object(doc, "the file")) {
-        r.CheckKeys(doc, "the level", {"title", "note", "type", "moves", "requiredStars", "items", "scenery", "solution"});
+        r.CheckKeys(doc, "the level",
+                    {"title", "note", "type", "moves", "requiredStars", "items", "scenery", "solution", "open"});
+        if (doc.contains("open")) {
+            const json& open = doc["open"];
+            if (!open.is_array()) r.Fail("\"open\" must be a list of \"left\", \"right\", \"leftPit\", \"rightPit\"");
+            for (size_t i = 0; open.is_array() && i < open.size() && !r.failed; ++i) {
+                const json& o = open[i];
+                if (o == "left") level.openLeft = true;
+                else if (o == "right") level.openRight = true;
+                else if (o == "leftPit") level.pitLeft = true;
+                else if (o == "rightPit") level.pitRight = true;
+                else r.Fail("\"open\" entry " + Excerpt(o) + " is not \"left\", \"right\", \"leftPit\" or \"rightPit\"");
+            }
+        }
         if (doc.contains("title") && doc["title"].is_string()) level.title = doc["title"].get<std::string>();
         if (doc.contains("note") && doc["note"].is_string()) level.note = doc["note"].get<std::string>();
 

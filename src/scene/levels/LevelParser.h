@@ -23,6 +23,9 @@ public:
     // The play area items must stay in, so that the play field's walls and funnel can guide
     // every piece down to the blender.
     static constexpr float kItemMinX = -2.5f, kItemMaxX = 2.5f, kItemMinY = -2.0f, kItemMaxY = 4.0f;
+    // A thrown item ("launch") may start out of view above the field (inside its walls) and fly in.
+    static constexpr float kThrownMinX = -2.8f, kThrownMaxX = 2.8f, kThrownMaxY = 7.0f;
+    static constexpr float kMaxLaunchSpeed = 20.0f;
     // Scenery may reach a little further (walls at the sides, pedestal feet below the items).
     static constexpr float kSceneryMinX = -2.8f, kSceneryMaxX = 2.8f, kSceneryMinY = -2.5f, kSceneryMaxY = 4.8f;
     // Area two items, or an item and scenery, may share at the start without it counting as an

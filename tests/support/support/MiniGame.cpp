@@ -22,11 +22,13 @@
 #include "game/ProgressDetector.h"
 #include "game/Shredder.h"
 #include "game/SliceHook.h"
+#include "game/StrokePreview.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/Collision2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
+#include "render/PolygonRenderer.h"
 #include "render/SpriteRenderer.h"
 #include "slicing/Sliceable2D.h"
 #include "slicing/Slicer.h"
@@ -233,6 +235,7 @@ void MiniGame::Build(core::World& w) {
         const geom::Polygon outline = Box(shape.halfWidth, shape.halfHeight);
         o->AddComponent<core::Sliceable2D>()->SetOutline(outline);
         o->AddComponent<core::PolygonCollider2D>(outline);
+        o->AddComponent<core::PolygonRenderer>()->SetOutline(outline);
         o->AddComponent<core::Rigidbody2D>()->SetGravityScale(itemGravity);
         o->AddComponent<Item>()->colors = shape.colors;
         o->AddComponent<ItemSizeTracker>();
@@ -269,6 +272,7 @@ void MiniGame::Build(core::World& w) {
     core::GameObject* stroke = w.CreateObject("Stroke");
     stroke->AddComponent<core::StrokeController>()->screenToWorld = [](core::Vec2 p) { return p; };
     stroke->AddComponent<SliceHook>();
+    stroke->AddComponent<StrokePreview>();
 
     core::GameObject* blender = w.CreateObject("Blender");
     blender->SetPosition({0, -4, 0});

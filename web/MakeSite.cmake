@@ -1,0 +1,32 @@
+# Lays out the site around the linked game (the web_site target runs it on every build):
+#   cmake -DSOURCE=web/site -DSITE=<build>/site -DICONS=<folder or empty> -P MakeSite.cmake
+# Copies the page, its script and the manifest, the icons, and writes the service worker with
+# the list of every file and a version made from their contents, so that a new build replaces
+# the cached site as a whole and an unchanged one is not fetched again.
+foreach(file index.html game.js manifest.webmanifest)
+  configure_file(${SOURCE}/${file} ${SITE}/${file} COPYONLY)
+endforeach()
+if(ICONS)
+  file(GLOB icons ${ICONS}/icon-*.png)
+  file(MAKE_DIRECTORY ${SITE}/icons)
+  foreach(icon IN LISTS icons)
+    get_filename_component(name ${icon} NAME)
+    configure_file(${icon} ${SITE}/icons/${name} COPYONLY)
+  endforeach()
+endif()
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(FILTER files EXCLUDE REGEX "^\\.")
+list(SORT files)
+set(hashes "")
+set(list "'./'")
+foreach(file IN LISTS files)
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes "${file}:${hash}\n")
+  string(APPEND list ",\n  './${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+set(SITE_VERSION ${version})
+set(SITE_FILES ${list})
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)
