@@ -199,6 +199,22 @@ TEST_F(PolygonDrawingTest, APieceCopiedFromItsItemShowsExactlyThePartItCovered) 
     EXPECT_GT(compared, 500);
 }
 
+// A copy takes the settings and the outline and makes its own mesh when it is first drawn.
+TEST_F(PolygonDrawingTest, AnUnchangedCopyOfADrawnPolygonDrawsTheSame) {
+    auto* item = AddPolygon("item", {0.5f, -0.5f}, Square(1.5f, 0.5f), Picture::Own("halves", Halves(16, 16, kRed, kBlue)));
+    item->uvTransform = PolygonRenderer::ItemSquareMapping(3);
+    item->color = {1, 1, 1, 0.8f};
+    item->edgeSoftness = 1;
+    item->outlineWidth = 0.05f;
+    item->outlineColor = kYellow;
+    Frame();
+    const art::Image original = renderer->ReadPixels();
+    world->Instantiate(item->gameObject());
+    item->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(renderer->ReadPixels().pixels, original.pixels);
+}
+
 TEST_F(PolygonDrawingTest, ShiftingTheLocalOriginKeepsThePictureInPlace) {
     auto* p = AddPolygon("item", {0, 0}, Square(2), Picture::Own("halves", Halves(16, 16, kRed, kBlue)));
     p->uvTransform = PolygonRenderer::ItemSquareMapping(4);
