@@ -4,15 +4,14 @@
 // (recorded) and haptics (recorded). A scripted player strokes every 0.25 s straight through a
 // live piece picked at random (seeded), so the pieces multiply as a player's would.
 //
-// Reported per run: median and worst frame (CPU wall time of World::Step), and the peak number
-// of live pieces. A second benchmark keeps a pile of 500 live pieces in the field, the shredder
+// Reported per run: median, 99th-percentile and worst frame (CPU time of this thread in
+// World::Step), and the peak number of live pieces. A second benchmark keeps a pile of 500 live pieces in the field, the shredder
 // scanning all of them every 0.5 s, and reports the same frame figures. The live curve plays
 // one bonus level (no move limit) until N pieces are live and measures the frames that follow,
 // in CPU time of this thread, for N from 100 to 2,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <numeric>
 #include <memory>
@@ -87,11 +86,6 @@ struct Game : support::MiniGame {
         return top == VelaScreenName::LevelComplete || top == VelaScreenName::LevelFail ||
                top == VelaScreenName::OutOfMoves;
     }
-    double TimedStep() {
-        const auto t0 = std::chrono::steady_clock::now();
-        world->Step(kFrame);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
     // CPU time of this thread: time the core spent on other processes is left out, which a
     // shared machine's load would otherwise add to every frame.
     static double ThreadCpuMs() {
@@ -129,11 +123,11 @@ void StrokeThrough(Game& g, std::mt19937& rng, FrameFigures& f) {
     const core::Vec3 at = live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(rng)]->gameObject()->position();
     const float tilt = std::uniform_real_distribution<float>(-0.6f, 0.6f)(rng);
     g.world->PushTouch({core::TouchPhase::Began, {at.x - 3.0f, at.y - 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
     g.world->PushTouch({core::TouchPhase::Moved, {at.x + 3.0f, at.y + 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
     g.world->PushTouch({core::TouchPhase::Ended, {at.x + 3.0f, at.y + 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
 }
 
 void BM_WholeLevel(benchmark::State& state) {
@@ -149,7 +143,7 @@ void BM_WholeLevel(benchmark::State& state) {
         // Up to two minutes of play; a level normally ends long before.
         while (!g.Decided() && frame < 60 * 120) {
             if (frame % 15 == 0) StrokeThrough(g, rng, figures);
-            else figures.frames.push_back(g.TimedStep());
+            else figures.frames.push_back(g.CpuStep());
             ++frame;
             figures.peakPieces = std::max(figures.peakPieces, core::Slicer::ActiveSliceables().size());
         }
@@ -178,7 +172,7 @@ void BM_FiveHundredLivePieces(benchmark::State& state) {
         Game g(s);
         for (int i = 0; i < 60; ++i) g.world->Step(kFrame); // the first second: bodies built, the fall begins
         for (int i = 0; i < 600; ++i) {
-            figures.frames.push_back(g.TimedStep());
+            figures.frames.push_back(g.CpuStep());
             figures.peakPieces = std::max(figures.peakPieces, core::Slicer::ActiveSliceables().size());
         }
     }
@@ -189,11 +183,11 @@ BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 // The frame against the number of live pieces, on one scene for every count: a bonus level of
 // 16 items in a walled field whose blender keeps what it gets, and a player who strokes through
 // a random live piece every 4 frames (long strokes until half the count, short ones after, so
-// the count lands close to N) until N pieces are live. Then 2 s of frames are measured while the
+// the count lands close to N) until N pieces are live. Then 4 s of frames are measured while the
 // last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
 // the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
 // measured, and the 99th percentile of the frames that cut (the strokes' release frames).
-constexpr int kMeasuredFrames = 120;
+constexpr int kMeasuredFrames = 240;
 
 void BM_LiveCurve(benchmark::State& state) {
     const size_t target = size_t(state.range(0));
