@@ -3,7 +3,7 @@
 //    game places a piece (scaled, sometimes mirrored, turned to any angle, recentred on its
 //    centroid) and checks that cutting conserves area and gives valid pieces, and that the convex
 //    parts and the physics parts fill every outline exactly once (no material in a hole, no part
-//    over another);
+//    over another), and that the sweep triangulation takes every such outline itself;
 //  - raw mode takes arbitrary float coordinates (self-intersecting, NaN, huge) and only demands
 //    that nothing crashes and that every physics part is accepted by the engine.
 // Pieces are re-cut for a few generations. Any violated check aborts.
@@ -24,6 +24,7 @@
 #include "geometry/ConvexDecompose.h"
 #include "geometry/LinearCut.h"
 #include "geometry/SlitOpening.h"
+#include "geometry/SweepTriangulator.h"
 
 namespace {
 
@@ -126,6 +127,32 @@ void CheckCoverage(const std::vector<Ring>& parts, const Polygon& outline, bool 
             for (const Ring& h : outline.holes) dump("hole", h);
         }
         Fail("parts do not fill the outline exactly once");
+    }
+}
+
+void DumpOutline(const Polygon& outline) {
+    auto dump = [](const char* what, const Ring& r) {
+        std::fprintf(stderr, "%s:", what);
+        for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
+        std::fprintf(stderr, "\n");
+    };
+    dump("outer", outline.outer);
+    for (const Ring& h : outline.holes) dump("hole", h);
+}
+
+// The sweep must take every outline that the parts must fill exactly (ear clipping is only for
+// the others): a refusal there means the fast path was lost, even though the parts stay right.
+void CheckSweepTakes(const Polygon& outline) {
+    if (!ValidOutline(outline)) {
+        return;
+    }
+    detail::SweepTriangulator sweep;
+    std::vector<detail::IndexTriangle> triangles;
+    if (sweep.Build(outline) && !sweep.Triangulate(triangles)) {
+        if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
+            DumpOutline(outline);
+        }
+        Fail("the sweep refused a simple outline");
     }
 }
 
@@ -295,6 +322,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - b.y) -
                                      (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - b.x);
                 if (cross < 0.0) {
+                    if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
+                        DumpOutline(poly);
+                        std::fprintf(stderr, "part:");
+                        for (Vec2 v : part) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
+                        std::fprintf(stderr, "\n");
+                    }
                     Fail("decomposition part is not convex");
                 }
             }
@@ -302,6 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!raw && !parts.empty()) {
         CheckCoverage(parts, poly, false);
+        CheckSweepTakes(poly);
     }
     FeedEngine(poly, !raw);
 
@@ -348,6 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FeedEngine(out, !raw);
                 if (!raw) {
                     CheckCoverage(ConvexDecompose(out, 8), out, false);
+                    CheckSweepTakes(out);
                 }
             }
             if (!raw && std::abs(total - Area(piece)) > Tolerance(piece) && ValidOutline(piece)) {

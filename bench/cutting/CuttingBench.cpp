@@ -4,17 +4,23 @@
 // (recorded) and haptics (recorded). A scripted player strokes every 0.25 s straight through a
 // live piece picked at random (seeded), so the pieces multiply as a player's would.
 //
-// Reported per run: median and worst frame (CPU wall time of World::Step), and the peak number
-// of live pieces. A second benchmark keeps a pile of 500 live pieces in the field, the shredder
-// scanning all of them every 0.5 s, and reports the same frame figures.
+// Reported per run: median, 99th-percentile and worst frame (CPU time of this thread in
+// World::Step), and the peak number of live pieces. A second benchmark keeps a pile of 500 live pieces in the field, the shredder
+// scanning all of them every 0.5 s, and reports the same frame figures. The live curve plays
+// one bonus level (no move limit) until N pieces are live and measures the frames that follow,
+// in CPU time of this thread, for N from 100 to 2,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <numeric>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include <box2d/box2d.h>
+
+#include "InstructionCount.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
@@ -35,6 +41,7 @@ struct SceneSettings {
     float shredderY = -3.6f;   // just above the blender: it chops what rests there
     bool walls = false;         // a box around the field that keeps a pile in view
     bool piecesCollide = true;  // false: pieces pass through each other, meeting only the field
+    LevelType levelType = LevelType::REGULAR;
 };
 
 // The game scene as the levels run it, with headless services: the miniature scene of the tests
@@ -52,6 +59,7 @@ struct Game : support::MiniGame {
                                  {{0.9f, 0.2f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}});
             }
         moves = s.moves;
+        levelType = s.levelType;
         itemGravity = 1;
         piecesCollide = s.piecesCollide;
         consume = s.consume;
@@ -78,10 +86,17 @@ struct Game : support::MiniGame {
         return top == VelaScreenName::LevelComplete || top == VelaScreenName::LevelFail ||
                top == VelaScreenName::OutOfMoves;
     }
-    double TimedStep() {
-        const auto t0 = std::chrono::steady_clock::now();
+    // CPU time of this thread: time the core spent on other processes is left out, which a
+    // shared machine's load would otherwise add to every frame.
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+    double CpuStep() {
+        const double t0 = ThreadCpuMs();
         world->Step(kFrame);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return ThreadCpuMs() - t0;
     }
 };
 
@@ -108,11 +123,11 @@ void StrokeThrough(Game& g, std::mt19937& rng, FrameFigures& f) {
     const core::Vec3 at = live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(rng)]->gameObject()->position();
     const float tilt = std::uniform_real_distribution<float>(-0.6f, 0.6f)(rng);
     g.world->PushTouch({core::TouchPhase::Began, {at.x - 3.0f, at.y - 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
     g.world->PushTouch({core::TouchPhase::Moved, {at.x + 3.0f, at.y + 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
     g.world->PushTouch({core::TouchPhase::Ended, {at.x + 3.0f, at.y + 3.0f * tilt}});
-    f.frames.push_back(g.TimedStep());
+    f.frames.push_back(g.CpuStep());
 }
 
 void BM_WholeLevel(benchmark::State& state) {
@@ -128,7 +143,7 @@ void BM_WholeLevel(benchmark::State& state) {
         // Up to two minutes of play; a level normally ends long before.
         while (!g.Decided() && frame < 60 * 120) {
             if (frame % 15 == 0) StrokeThrough(g, rng, figures);
-            else figures.frames.push_back(g.TimedStep());
+            else figures.frames.push_back(g.CpuStep());
             ++frame;
             figures.peakPieces = std::max(figures.peakPieces, core::Slicer::ActiveSliceables().size());
         }
@@ -157,13 +172,80 @@ void BM_FiveHundredLivePieces(benchmark::State& state) {
         Game g(s);
         for (int i = 0; i < 60; ++i) g.world->Step(kFrame); // the first second: bodies built, the fall begins
         for (int i = 0; i < 600; ++i) {
-            figures.frames.push_back(g.TimedStep());
+            figures.frames.push_back(g.CpuStep());
             figures.peakPieces = std::max(figures.peakPieces, core::Slicer::ActiveSliceables().size());
         }
     }
     figures.Report(state);
 }
 BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The frame against the number of live pieces, on one scene for every count: a bonus level of
+// 16 items in a walled field whose blender keeps what it gets, and a player who strokes through
+// a random live piece every 4 frames (long strokes until half the count, short ones after, so
+// the count lands close to N) until N pieces are live. Then 4 s of frames are measured while the
+// last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
+// the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
+// measured, and the 99th percentile of the frames that cut (the strokes' release frames).
+constexpr int kMeasuredFrames = 240;
+
+void BM_LiveCurve(benchmark::State& state) {
+    const size_t target = size_t(state.range(0));
+    SceneSettings s;
+    s.levelType = LevelType::BONUS;
+    s.consume = false;
+    s.walls = true;
+    s.shredderY = 200.0f;
+    std::vector<double> frames, cuts;
+    double liveSum = 0, contactSum = 0, touchingSum = 0;
+    for (auto _ : state) {
+        Game g(s);
+        std::mt19937 rng(11);
+        for (int i = 0; i < 60; ++i) g.world->Step(kFrame); // the items land
+        for (int frame = 0; frame < 60 * 600; ++frame) {
+            const size_t live = core::Slicer::ActiveSliceables().size();
+            if (live >= target) break;
+            if (frame % 4 != 0) {
+                g.world->Step(kFrame);
+                continue;
+            }
+            std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
+            const core::Vec3 at = pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)]->gameObject()->position();
+            const float reach = live * 2 < target ? 3.0f : 0.5f;
+            const float tilt = std::uniform_real_distribution<float>(-0.6f, 0.6f)(rng);
+            g.world->PushTouch({core::TouchPhase::Began, {at.x - reach, at.y - reach * tilt}});
+            g.world->Step(kFrame);
+            g.world->PushTouch({core::TouchPhase::Moved, {at.x + reach, at.y + reach * tilt}});
+            g.world->Step(kFrame);
+            g.world->PushTouch({core::TouchPhase::Ended, {at.x + reach, at.y + reach * tilt}});
+            cuts.push_back(g.CpuStep());
+            frame += 2;
+        }
+        SLICE_CALLGRIND_BEGIN();
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            frames.push_back(g.CpuStep());
+            SLICE_CALLGRIND_TOGGLE(); // the counting below is the benchmark's, not the frame's
+            liveSum += double(core::Slicer::ActiveSliceables().size());
+            const b2World& box2d = g.physics->Native();
+            contactSum += box2d.GetContactCount();
+            for (const b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) touchingSum += c->IsTouching();
+            SLICE_CALLGRIND_TOGGLE();
+        }
+        SLICE_CALLGRIND_END();
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["mean_ms"] = std::accumulate(frames.begin(), frames.end(), 0.0) / double(frames.size());
+    state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    state.counters["live_pieces"] = liveSum / double(frames.size());
+    state.counters["contacts"] = contactSum / double(frames.size());
+    state.counters["touching"] = touchingSum / double(frames.size());
+    std::sort(cuts.begin(), cuts.end());
+    state.counters["cut_p99_ms"] = cuts.empty() ? 0 : cuts[std::min(cuts.size() - 1, cuts.size() * 99 / 100)];
+    state.counters["cuts"] = double(cuts.size());
+    state.counters["frames"] = double(frames.size());
+}
+BENCHMARK(BM_LiveCurve)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -5,8 +5,10 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "InstructionCount.h"
 #include "geometry/Box2DParts.h"
 #include "geometry/ConvexDecompose.h"
 #include "geometry/LinearCut.h"
@@ -112,12 +114,20 @@ Polygon Star(int n) {
     return p;
 }
 
+// Decompositions made in the counted stretch, over every run of the benchmark (the trial runs
+// included): what the callgrind pass divides its count by.
+int64_t decompositionsCounted = 0;
+
 void BM_ConvexDecompose(benchmark::State& state) {
     const Polygon p = Star(static_cast<int>(state.range(0)));
+    SLICE_CALLGRIND_BEGIN();
     for (auto _ : state) {
         std::vector<Ring> parts = ConvexDecompose(p, 8);
         benchmark::DoNotOptimize(parts.data());
     }
+    SLICE_CALLGRIND_END();
+    decompositionsCounted += state.iterations();
+    state.counters["calls_counted"] = static_cast<double>(decompositionsCounted);
 }
 
 void BM_PrepareBox2DParts(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "core/World.h"
 #include "geometry/Box2DParts.h"
 #include "physics/BoxCollider2D.h"
@@ -160,7 +161,9 @@ void RunSteps(benchmark::State& state) {
     const std::vector<PieceSpec> pieces = MakePieces(static_cast<int>(state.range(0)));
     Scene scene(pieces);
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step();
+    SLICE_CALLGRIND_BEGIN();
     for (auto _ : state) scene.Step();
+    SLICE_CALLGRIND_END();
     state.counters["pieces"] = static_cast<double>(pieces.size());
     // The same count in both worlds shows they simulated the same pile.
     state.counters["contacts"] = static_cast<double>(scene.Native().GetContactCount());

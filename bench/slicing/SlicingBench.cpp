@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "InstructionCount.h"
 #include "core/Random.h"
 #include "core/World.h"
 #include "physics/PhysicsWorld.h"
@@ -14,7 +15,7 @@ using namespace core;
 
 namespace {
 
-// A pile of 200 pieces on screen like the ones the shredder sees: irregular hexagons in a narrow band
+// A pile of pieces on screen like the ones the shredder sees: irregular hexagons in a narrow band
 // that one long segment crosses.
 void BuildPieces(World& w, int count) {
     Random::InitState(7);
@@ -39,19 +40,21 @@ void BuildPieces(World& w, int count) {
     }
 }
 
-// Slice-all with 200 pieces, one segment crossing most of them, including building the new
-// pieces' Box2D bodies and fixtures.
-void BM_SliceAll200Pieces(benchmark::State& state) {
+// Slice-all of `count` pieces, one segment crossing most of them, including building the new
+// pieces' Box2D bodies and fixtures: the work of the frame in which a stroke ends.
+void SliceAllPieces(benchmark::State& state, int count) {
     int made = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = std::make_unique<World>();
         auto physics = std::make_unique<PhysicsWorld>(*w);
-        BuildPieces(*w, 200);
+        BuildPieces(*w, count);
         physics->SyncBodies();
         state.ResumeTiming();
+        SLICE_CALLGRIND_BEGIN();
         auto results = Slicer::SliceAll({{-3, -0.05f}, {3, 0.05f}}, kAllSliceLayers, true);
         physics->SyncBodies();
+        SLICE_CALLGRIND_END();
         state.PauseTiming();
         for (auto& r : results) made += static_cast<int>(r.newObjects.size());
         physics.reset();
@@ -61,6 +64,10 @@ void BM_SliceAll200Pieces(benchmark::State& state) {
     state.counters["pieces_made_per_cut"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
 }
+
+void BM_SliceAll200Pieces(benchmark::State& state) { SliceAllPieces(state, 200); }
+void BM_SliceAll1000Pieces(benchmark::State& state) { SliceAllPieces(state, 1000); }
 BENCHMARK(BM_SliceAll200Pieces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SliceAll1000Pieces)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -136,19 +136,7 @@ void Screen_LevelComplete::ShowUnlockedBonusOffer(GameManager& gm) {
     offerOnly = true;
     if (starsAnimation) StopCoroutine(starsAnimation);
     SetStarSlotsShown(false);
-    const Level* unlocked = gm.UnlockedBonusLevel();
-    const Item* item = unlocked && !unlocked->items.empty() ? unlocked->items.front().Get() : nullptr;
-    if (item) {
-        auto show = [](core::Image* image, const core::Picture& picture) {
-            if (!image) return;
-            image->picture = picture;
-            image->SetNativeSize();
-        };
-        show(image_bonusItemFill.Get(), item->fillSprite);
-        show(image_bonusItemBackground.Get(), item->backgroundSprite);
-        show(image_bonusItemMain.Get(), item->mainSprite);
-        if (core::Image* fill = image_bonusItemFill.Get(); fill && !item->colors.empty()) fill->color = item->colors.front();
-    }
+    ShowBonusItemOf(gm.UnlockedBonusLevel());
     if (core::Image* fill = image_bonusItemFill.Get()) fill->SetFillAmount(1);
     EnableBonusUnlockedSection();
 }
@@ -225,7 +213,10 @@ void Screen_LevelComplete::ShowPercentage(float fraction) {
 
 void Screen_LevelComplete::SetBonusItemImages() {
     const GameManager* gm = GameManager::Instance.Get();
-    const Level* bonusLevel = gm ? gm->currentBonusLevel() : nullptr;
+    ShowBonusItemOf(gm ? gm->currentBonusLevel() : nullptr);
+}
+
+void Screen_LevelComplete::ShowBonusItemOf(const Level* bonusLevel) {
     const Item* item = bonusLevel && !bonusLevel->items.empty() ? bonusLevel->items.front().Get() : nullptr;
     if (!item) {
         // The pictures stay as authored; the screen still works.

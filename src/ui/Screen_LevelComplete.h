@@ -8,6 +8,7 @@
 #include "core/Sequence.h"
 
 class GameManager;
+class Level;
 namespace core {
 class Image;
 class Text;
@@ -78,6 +79,8 @@ private:
     void ShowPercentage(float fraction);
     void PlayUnlockedBonusLevel();
     void ShowUnlockedBonusOffer(GameManager& gm);
+    // The bonus item's pictures and tint from a bonus level's first item.
+    void ShowBonusItemOf(const Level* bonusLevel);
     void SetStarSlotsShown(bool shown);
     bool IsShown() const;
 

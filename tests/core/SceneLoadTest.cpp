@@ -138,4 +138,36 @@ TEST(Instantiate, DeepCopiesHierarchyFieldsAndInternalReferences) {
     EXPECT_EQ(t->value, 7);
 }
 
+// References to components remap as well; references that leave the copied hierarchy stay.
+class Linked : public Behaviour<Linked> {
+public:
+    Ref<Linked> next;
+    Ref<GameObject> outside;
+    void RemapReferences(const CloneMap& map) override {
+        next = map.Remap(next);
+        outside = map.Remap(outside);
+    }
+};
+
+TEST(Instantiate, RemapsEveryReferenceIntoTheCopyAndKeepsTheOthers) {
+    World w;
+    GameObject* elsewhere = w.CreateObject("Elsewhere");
+    GameObject* root = w.CreateObject("Chain");
+    std::vector<Linked*> links;
+    for (int i = 0; i < 40; ++i) links.push_back(w.CreateObject("Link" + std::to_string(i), root)->AddComponent<Linked>());
+    for (size_t i = 0; i < links.size(); ++i) {
+        links[i]->next = links[(i + 7) % links.size()]; // out of creation order
+        links[i]->outside = elsewhere;
+    }
+    GameObject* copy = w.Instantiate(root);
+    ASSERT_EQ(copy->children().size(), links.size());
+    for (size_t i = 0; i < links.size(); ++i) {
+        const Linked* c = copy->children()[i]->GetComponent<Linked>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->next.Get(), copy->children()[(i + 7) % links.size()]->GetComponent<Linked>()) << i;
+        EXPECT_EQ(c->outside.Get(), elsewhere) << "outside the copied hierarchy: unchanged";
+        EXPECT_EQ(links[i]->next.Get(), links[(i + 7) % links.size()]) << "the original is untouched";
+    }
+}
+
 } // namespace

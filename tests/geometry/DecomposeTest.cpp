@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <random>
 
 #include "CaseName.h"
 #include "GeometryTestSupport.h"
 #include "geometry/Box2DParts.h"
 #include "geometry/ConvexDecompose.h"
+#include "geometry/SweepTriangulator.h"
 
 namespace {
 
@@ -109,6 +111,204 @@ INSTANTIATE_TEST_SUITE_P(Holes, TiltedBarTable,
                          ::testing::Values(TiltedBarCase{"diamonds", 45.0, 0.08}, TiltedBarCase{"squares at 50 degrees", 50.0, 0.05},
                                            TiltedBarCase{"small squares at 65 degrees", 65.0, 0.03},
                                            TiltedBarCase{"level squares", 0.0, 0.05}),
+                         CaseName{});
+
+// The sweep's own triangles for an outline; empty with refused set when it refuses the outline.
+std::vector<Ring> SweepTriangles(const Polygon& poly, bool& refused) {
+    detail::SweepTriangulator sweep;
+    std::vector<detail::IndexTriangle> tris;
+    refused = !sweep.Build(poly) || !sweep.Triangulate(tris);
+    std::vector<Ring> rings;
+    for (const detail::IndexTriangle& t : refused ? std::vector<detail::IndexTriangle>{} : tris) {
+        rings.push_back({{static_cast<float>(sweep.x[t.a]), static_cast<float>(sweep.y[t.a])},
+                         {static_cast<float>(sweep.x[t.b]), static_cast<float>(sweep.y[t.b])},
+                         {static_cast<float>(sweep.x[t.c]), static_cast<float>(sweep.y[t.c])}});
+    }
+    return rings;
+}
+
+// The sweep must take every simple outline itself (ear clipping is only for the ones it cannot
+// take) and fill it exactly once with n - 2 + 2h triangles.
+void ExpectSweepFills(const Polygon& poly, const std::string& what) {
+    ASSERT_EQ(PolygonProblem(poly), "") << what << ": the case must be a simple outline";
+    bool refused = false;
+    const std::vector<Ring> tris = SweepTriangles(poly, refused);
+    ASSERT_FALSE(refused) << what;
+    size_t expected = poly.outer.size() - 2;
+    for (const Ring& h : poly.holes) {
+        expected += h.size() + 2;
+    }
+    EXPECT_EQ(tris.size(), expected) << what;
+    const double area = Area(poly);
+    EXPECT_EQ(CoverageProblem(tris, area, {1e-9 * area, 1e-9 * area, 1e-9 * area}), "") << what;
+    // The parts are rounded to float and cleaned of flat corners: a little area may go.
+    EXPECT_EQ(CoverageProblem(ConvexDecompose(poly, 8), area, {1e-6 * area, 1e-6 * area, 1e-9 * area}), "") << what << ", convex parts";
+}
+
+// A comb: teeth of equal height hang from a bar along the top and stand on one along the bottom,
+// so that many vertices share one height (the sweep's ties) and every tooth gap makes a split or
+// merge vertex; square holes sit in the bar at the teeth's heights.
+Polygon Comb(int teeth, bool holes) {
+    Polygon p;
+    p.outer.push_back({0, 0});
+    for (int k = 0; k < teeth; ++k) {
+        p.outer.push_back({2.0f * k + 1, 0});
+        p.outer.push_back({2.0f * k + 1, 2});
+        p.outer.push_back({2.0f * k + 2, 2});
+        p.outer.push_back({2.0f * k + 2, 0});
+    }
+    p.outer.push_back({2.0f * teeth + 1, 0});
+    p.outer.push_back({2.0f * teeth + 1, 6});
+    for (int k = teeth; k-- > 0;) {
+        p.outer.push_back({2.0f * k + 2, 6});
+        p.outer.push_back({2.0f * k + 2, 4});
+        p.outer.push_back({2.0f * k + 1, 4});
+        p.outer.push_back({2.0f * k + 1, 6});
+    }
+    p.outer.push_back({0, 6});
+    if (holes) {
+        for (int k = 0; k < teeth; ++k) {
+            p.holes.push_back({{2.0f * k + 1, 2.5f}, {2.0f * k + 1, 3.5f}, {2.0f * k + 2, 3.5f}, {2.0f * k + 2, 2.5f}});
+        }
+    }
+    return p;
+}
+
+struct SweepCase {
+    const char* name;
+    Polygon poly;
+};
+
+class SweepTable : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(SweepTable, TakesTheOutlineAndFillsItExactlyOnce) { ExpectSweepFills(GetParam().poly, GetParam().name); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, SweepTable,
+    ::testing::Values(
+        SweepCase{"triangle", {{{0, 0}, {1, 0}, {0, 1}}, {}}},
+        SweepCase{"U", {{{0, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {1, 1}, {1, 4}, {0, 4}}, {}}},
+        SweepCase{"upside-down U", {{{0, 0}, {1, 0}, {1, 3}, {3, 3}, {3, 0}, {4, 0}, {4, 4}, {0, 4}}, {}}},
+        SweepCase{"frame", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}}},
+        SweepCase{"diamond hole level with the outer corners", {{{0, 0}, {2, -2}, {4, 0}, {2, 2}}, {{{1, 0}, {2, 0.5f}, {3, 0}, {2, -0.5f}}}}},
+        SweepCase{"two holes side by side", {{{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}, {{7, 1}, {7, 3}, {9, 3}, {9, 1}}}}},
+        SweepCase{"holes stacked above each other", {{{0, 0}, {4, 0}, {4, 10}, {0, 10}}, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}, {{1, 7}, {1, 9}, {3, 9}, {3, 7}}}}},
+        SweepCase{"comb", Comb(12, false)},
+        SweepCase{"comb with holes", Comb(12, true)},
+        SweepCase{"zigzag", {{{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}, {5, 2}, {5, 3}, {4, 5}, {3, 3}, {2, 5}, {1, 3}, {0, 5}}, {}}},
+        SweepCase{"regular 100-gon with a 100-gon hole", [] {
+                      Polygon p = Regular(100, 1.0f);
+                      Ring hole = Regular(100, 0.5f).outer;
+                      std::reverse(hole.begin(), hole.end());
+                      p.holes.push_back(hole);
+                      return p;
+                  }()}),
+    CaseName{});
+
+TEST(SweepTriangulator, TakesEveryRandomSimpleOutlineAtAnyAngle) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> vertices(3, 120);
+    for (int iteration = 0; iteration < 600; ++iteration) {
+        Polygon poly;
+        if (iteration % 2 == 0) {
+            StarOptions o;
+            o.vertices = vertices(rng);
+            o.jitter = 0.9;
+            o.holes = o.vertices > 6 ? iteration % 5 : 0;
+            poly = RandomStar(rng, o);
+        } else {
+            poly = BarWithHoles(rng, 1 + iteration % 7);
+        }
+        // Placed as the game places a piece; every fourth stays level, where ties in height abound.
+        const float degrees = iteration % 4 == 1 ? 0.0f : static_cast<float>(360.0 * unit(rng));
+        const Polygon placed = Transformed(poly, {0.5f, -0.25f}, degrees, {iteration % 3 == 0 ? -1.5f : 1.5f, 1.5f});
+        if (!PolygonProblem(placed).empty()) {
+            continue; // rounding made rings touch
+        }
+        ExpectSweepFills(placed, "iteration " + std::to_string(iteration));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    Polygon poly;
+};
+
+class RefusedTable : public ::testing::TestWithParam<RefusedCase> {};
+
+// Rings that cross leave places the boundary winds around the wrong way: the sweep must refuse
+// them, and the decomposition still gives convex parts (by ear clipping) without failing.
+TEST_P(RefusedTable, SweepRefusesAndTheDecompositionStillGivesConvexParts) {
+    const RefusedCase& c = GetParam();
+    bool refused = false;
+    SweepTriangles(c.poly, refused);
+    EXPECT_TRUE(refused) << c.name;
+    EXPECT_TRUE(AllConvex(ConvexDecompose(c.poly, 8), 8)) << c.name;
+    EXPECT_EQ(Triangulate(c.poly).empty(), false) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotSimple, RefusedTable,
+    ::testing::Values(RefusedCase{"bow tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {}}},
+                      RefusedCase{"hole outside the outer ring", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{{5, 5}, {5, 6}, {6, 6}, {6, 5}}}}},
+                      RefusedCase{"hole across the outer edge", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{{3, 1}, {3, 3}, {5, 3}, {5, 1}}}}},
+                      RefusedCase{"overlapping holes", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{1, 1}, {1, 4}, {4, 4}, {4, 1}}, {{2, 2}, {2, 5}, {5, 5}, {5, 2}}}}}),
+    CaseName{});
+
+// True when every vertex lies on or left of every edge: unlike AllConvex it also catches a ring
+// whose corners all turn left but that winds around twice.
+bool TrulyConvex(const Ring& part) {
+    for (size_t i = 0; i < part.size(); ++i) {
+        for (Vec2 v : part) {
+            if (Orient(part[i], part[(i + 1) % part.size()], v) < 0.0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A star polygon {n/k}: n points on a circle joined every k-th, winding around k times.
+Ring StarPolygon(int n, int k, float r) {
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * ((i * k) % n) / n;
+        ring.push_back({r * static_cast<float>(std::cos(a)), r * static_cast<float>(std::sin(a))});
+    }
+    return ring;
+}
+
+struct WindingCase {
+    const char* name;
+    Polygon poly;
+};
+
+class WindsTwiceTable : public ::testing::TestWithParam<WindingCase> {};
+
+// Not a simple outline, but its parts must still be convex: the physics takes their hulls, and a
+// ring taken whole or parts merged around the centre twice would fill the star's notches.
+TEST_P(WindsTwiceTable, GivesOnlyConvexParts) {
+    const WindingCase& c = GetParam();
+    for (int maxVertices : {3, 8, 16}) {
+        const std::vector<Ring> parts = ConvexDecompose(c.poly, maxVertices);
+        EXPECT_FALSE(parts.empty()) << c.name;
+        for (const Ring& part : parts) {
+            EXPECT_TRUE(TrulyConvex(part)) << c.name << ", at most " << maxVertices << " vertices";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, WindsTwiceTable,
+                         ::testing::Values(WindingCase{"pentagram", {StarPolygon(5, 2, 1.0f), {}}},
+                                           WindingCase{"heptagram", {StarPolygon(7, 3, 1.0f), {}}},
+                                           WindingCase{"pentagram with a hole", {StarPolygon(5, 2, 1.0f), {TurnedRect({0, 0}, 0.05, 0.05, 0.3, true)}}},
+                                           // A tiny star that rounding to float made cross itself (found by the fuzzer):
+                                           // its ear-clipping triangles overlap, and merged around twice.
+                                           WindingCase{"rounded star that crosses itself", {{{0.000854492188f, 0.000336331897f}, {0.000732421875f, 0.000355225173f}, {0.000122070312f, 0.000276360312f}, {0.0f, 0.000286447932f}, {-0.00183105469f, 0.000438704621f}, {-0.000366210938f, 0.000137064038f}, {-0.000366210938f, 0.000116886506f}, {-0.001953125f, -7.53729691e-05f}, {-0.000366210938f, 3.51969356e-05f}, {-0.000366210938f, 1.56132519e-05f}, {-0.000732421875f, -0.000228503937f}, {-0.000610351562f, -0.000264760456f}, {-0.000610351562f, -0.000297286897f}, {-0.000366210938f, -0.000260426023f}, {0.0f, -0.000117394491f}, {0.000244140625f, -0.000595863268f}, {0.000366210938f, -0.000599655963f}, {0.000366210938f, -0.000306450878f}, {0.0009765625f, -0.000772828003f}, {0.00109863281f, -0.000675646646f}, {0.000854492188f, -0.000442604593f}, {0.000366210938f, -5.65930532e-05f}, {0.000366210938f, -5.69094409e-05f}, {0.00158691406f, -0.000431322725f}, {0.000366210938f, 2.72856269e-05f}, {0.000366210938f, 4.72249267e-05f}, {0.00109863281f, 8.40314533e-05f}}, {}}}),
                          CaseName{});
 
 TEST(ConvexDecompose, RespectsTheVertexLimit) {

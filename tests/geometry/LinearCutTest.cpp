@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "GeometryTestSupport.h"
 #include "geometry/LinearCut.h"
+#include "geometry/SlitOpening.h"
 
 namespace {
 
@@ -163,6 +164,23 @@ TEST(LinearCut, RegularPolygonThroughItsCentreSplitsInHalf) {
         EXPECT_NEAR(Area(r.pieces[0]) + Area(r.pieces[1]), Area(p), 1e-6 * Area(p)) << n;
         EXPECT_NEAR(Area(r.pieces[0]), Area(r.pieces[1]), 1e-3 * Area(p)) << n;
     }
+}
+
+// A piece a millimetre across whose holes touch (found by the fuzzer): joining two of them along
+// the cut's segments made a ring that covered less hole than the two had. The join's area check
+// must hold at this size too, so the piece keeps its holes rather than gain material.
+TEST(OpenAlongSlits, TinyPieceGainsNoArea) {
+    const Polygon piece{{{-0.000312805176f, -0.00100708008f}, {0.000648498535f, -0.00048828125f}, {0.000869750977f, -0.000305175781f},
+                         {0.000465393066f, 0.000427246094f}, {-6.86645508e-05f, 0.000671386719f}, {-0.000625610352f, 0.000732421875f},
+                         {-0.000877380371f, 0.000457763672f}, {-0.00048828125f, -0.000152587891f}, {-0.000228881836f, -0.000457763672f}},
+                        {{{-9.91821289e-05f, -9.15527344e-05f}, {-9.91821289e-05f, -6.10351562e-05f}, {-7.62939453e-05f, -6.10351562e-05f}},
+                         {{-0.000106811523f, -0.000122070312f}, {-0.000114440918f, -9.15527344e-05f}, {-9.15527344e-05f, -6.10351562e-05f},
+                          {-9.15527344e-05f, -9.15527344e-05f}, {-9.91821289e-05f, -9.15527344e-05f}},
+                         {{-0.000122070312f, -0.000122070312f}, {-9.91821289e-05f, -9.15527344e-05f}, {-9.15527344e-05f, -0.000122070312f}}}};
+    const std::vector<Segment> slits{{{-0.000106812164f, -0.000122067744f}, {-9.91840498e-05f, -9.15553028e-05f}},
+                                     {{-9.91821289e-05f, -9.15476048e-05f}, {-9.15546552e-05f, -6.10377247e-05f}}};
+    const Polygon opened = OpenAlongSlits(piece, slits, 0.004f);
+    EXPECT_LE(Area(opened), Area(piece) * (1.0 + 1e-6));
 }
 
 } // namespace

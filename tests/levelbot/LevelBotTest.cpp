@@ -19,6 +19,7 @@ protected:
     static void SetUpTestSuite() {
         BotSession::Options o;
         o.assetsFolder = LEVELBOT_ASSETS_DIR;
+        o.render = false;
         prototype = new BotSession(o);
     }
     static void TearDownTestSuite() {

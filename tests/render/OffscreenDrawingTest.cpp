@@ -199,6 +199,22 @@ TEST_F(PolygonDrawingTest, APieceCopiedFromItsItemShowsExactlyThePartItCovered) 
     EXPECT_GT(compared, 500);
 }
 
+// A copy takes the settings and the outline and makes its own mesh when it is first drawn.
+TEST_F(PolygonDrawingTest, AnUnchangedCopyOfADrawnPolygonDrawsTheSame) {
+    auto* item = AddPolygon("item", {0.5f, -0.5f}, Square(1.5f, 0.5f), Picture::Own("halves", Halves(16, 16, kRed, kBlue)));
+    item->uvTransform = PolygonRenderer::ItemSquareMapping(3);
+    item->color = {1, 1, 1, 0.8f};
+    item->edgeSoftness = 1;
+    item->outlineWidth = 0.05f;
+    item->outlineColor = kYellow;
+    Frame();
+    const art::Image original = renderer->ReadPixels();
+    world->Instantiate(item->gameObject());
+    item->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(renderer->ReadPixels().pixels, original.pixels);
+}
+
 TEST_F(PolygonDrawingTest, ShiftingTheLocalOriginKeepsThePictureInPlace) {
     auto* p = AddPolygon("item", {0, 0}, Square(2), Picture::Own("halves", Halves(16, 16, kRed, kBlue)));
     p->uvTransform = PolygonRenderer::ItemSquareMapping(4);
@@ -328,5 +344,57 @@ TEST_F(OffscreenFixture, TheFrameSavesAsAPngAndABadPathIsReported) {
     EXPECT_FALSE(renderer->SavePng("/nonexistent-folder/frame.png"));
     EXPECT_TRUE(log.Contains("/nonexistent-folder/frame.png"));
 }
+
+
+
+// ---- opaque layers --------------------------------------------------------------------------
+
+// What is opaque (picture and tint) is drawn without blending and covers what lies under it;
+// anything with transparency still blends.
+struct LayerCase {
+    const char* name;
+    bool polygon;        // a polygon with the picture, or a sprite
+    float pictureAlpha;  // every pixel of the picture
+    float tintAlpha;
+    bool pictured = true; // false: a polygon of plain colour
+};
+
+class OpaqueLayers : public OffscreenFixture, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(OpaqueLayers, CoverOrBlendAsTheirAlphaSays) {
+    const LayerCase c = GetParam();
+    GameObject* o = world->CreateObject("layer");
+    const Picture picture = Picture::Own("red", Solid(8, 8, {1, 0, 0, c.pictureAlpha}));
+    if (c.polygon) {
+        auto* p = o->AddComponent<PolygonRenderer>();
+        if (c.pictured) p->picture = picture;
+        p->SetOutline(Square(1));
+        p->uvTransform = PolygonRenderer::ItemSquareMapping(2);
+        p->edgeSoftness = 0;
+        p->color = c.pictured ? Color{1, 1, 1, c.tintAlpha} : Color{1, 0, 0, c.tintAlpha};
+    } else {
+        auto* s = o->AddComponent<SpriteRenderer>(picture);
+        s->size = {2, 2};
+        s->color = {1, 1, 1, c.tintAlpha};
+    }
+    Frame();
+    const float a = c.pictureAlpha * c.tintAlpha;
+    const Color expected{a + kBackground.r * (1 - a), kBackground.g * (1 - a), kBackground.b * (1 - a), 1};
+    EXPECT_TRUE(PixelIs(Sx(0.3f), Sy(-0.2f), expected));
+    if (a == 1) {
+        EXPECT_EQ(Pixel(Sx(0.3f), Sy(-0.2f)).a, 255) << "an opaque layer leaves the frame opaque";
+    }
+    EXPECT_TRUE(PixelIs(Sx(1.4f), Sy(0), kBackground)) << "outside the layer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpaqueLayers,
+                         ::testing::Values(LayerCase{"OpaqueSprite", false, 1, 1}, LayerCase{"TranslucentPictureSprite", false, 0.5f, 1},
+                                           LayerCase{"TranslucentTintSprite", false, 1, 0.5f},
+                                           LayerCase{"OpaquePicturedPolygon", true, 1, 1},
+                                           LayerCase{"TranslucentPicturedPolygon", true, 0.5f, 1},
+                                           LayerCase{"TranslucentTintPolygon", true, 1, 0.5f},
+                                           LayerCase{"OpaqueColourPolygon", true, 1, 1, false},
+                                           LayerCase{"TranslucentColourPolygon", true, 1, 0.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

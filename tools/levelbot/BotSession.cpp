@@ -17,6 +17,7 @@
 #include "game/PhysicsLayers.h"
 #include "prefs/PreferenceStore.h"
 #include "render/Camera.h"
+#include "render/OffscreenRenderer.h"
 #include "scene/ButtonAction.h"
 #include "scene/GameScene.h"
 #include "slicing/Sliceable2D.h"
@@ -24,6 +25,8 @@
 #include "ui/GUIManager.h"
 #include "widgets/Button.h"
 #include "widgets/Canvas.h"
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +46,11 @@ BotSession::BotSession(const Options& options) {
     o.assetsFolder = options.assetsFolder;
     o.prefsFolder = prefsFolder; // empty when no folder could be made: the runtime keeps them in memory
     game = std::make_unique<GameRuntime>(o);
+    // Nothing of play reads the picture, so a run that looks at none skips drawing it: three
+    // quarters of a play's time went into drawing and into painting the item pictures of every
+    // forked play afresh.
+    if (!options.render)
+        if (core::OffscreenRenderer* renderer = game->offscreen()) game->world().RemoveSystem(renderer);
 }
 
 BotSession::~BotSession() {
@@ -51,6 +59,16 @@ BotSession::~BotSession() {
         std::error_code ec;
         fs::remove_all(prefsFolder, ec);
     }
+}
+
+void BotSession::UseOwnPreferencesFolder() {
+    if (prefsFolder.empty()) return;
+    // A play forked from the prototype would share its folder (and race on the file) with every
+    // other play: it gets a folder of its own inside, which the prototype removes with its own.
+    const fs::path own = fs::path(prefsFolder) / ("play-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::create_directories(own, ec);
+    if (!ec) static_cast<void>(game->preferences().Open(own.string()));
 }
 
 void BotSession::Start(const LevelChoice& level) {
@@ -141,6 +159,7 @@ GameState BotSession::State() const {
     s.percentCompleted = gm->percentCompleted;
     s.percentLost = gm->percentLost;
     s.levelCompleted = gm->levelCompleted;
+    s.totalDecided = gm->isTotalPerecentageCompleted;
     s.decisionPercent = gm->percentageRequiredGameCompletion;
     if (const Level* level = gm->currentLevel.Get()) {
         s.hasLevel = true;

@@ -36,6 +36,7 @@ struct GameState {
     float percentCompleted = 0;
     float percentLost = 0;
     bool levelCompleted = false; // the win sequence has started
+    bool totalDecided = false;   // the decision check has decided the level (won or failed)
     float decisionPercent = 0;   // consumed and lost area at which the level is decided
     VelaScreenName screen = VelaScreenName::GamePlay;
     int storedLevel = 0;
@@ -64,6 +65,10 @@ public:
         // The offscreen picture's size. Play happens in the fixed design space (touches, camera),
         // so a small picture of the same 9:16 shape plays the same and renders far faster.
         int width = 54, height = 96;
+        // False: frames are not drawn. Play is the same either way (nothing of it reads the
+        // picture); the plan search plays without, the soak with (drawing is part of what it
+        // watches grow).
+        bool render = true;
     };
 
     explicit BotSession(const Options& options);
@@ -77,6 +82,9 @@ public:
     // Stores the values that choose the level, starts the game and runs its first frame
     // (the replay tool's `pref int ...` lines and `start`).
     void Start(const LevelChoice& level);
+    // In a play forked from this session: a preferences folder of the play's own (inside this
+    // session's), so parallel plays never write one file.
+    void UseOwnPreferencesFolder();
     void Frames(int count);
 
     // A straight stroke between two world points. False when the press was not the play

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "levelbot/CurveMeasure.h"
 #include "levelbot/LevelReport.h"
 #include "levelbot/PlanSearch.h"
 #include "levelbot/SoakRunner.h"
@@ -23,7 +24,9 @@ constexpr const char* kUsage =
     "Plays every level headless and searches stroke plans that win it: the level's stored solution\n"
     "first, then strokes through the items' outlines. Prints one row per level and each level's plan\n"
     "as a replay script. Exits 1 when a regular level cannot be won within its moves with its\n"
-    "required stars (or a level file is broken), 2 on bad arguments.\n"
+    "required stars (or a level file is broken; with --strict also when a stored solution does not\n"
+    "decide its level; or a file asked for could not be written), 2 on bad arguments.\n"
+    "docs/levels.md explains every figure.\n"
     "\n"
     "  LEVEL              regular/07, bonus/2, regular/07.json or a regular level number (default: all)\n"
     "  --assets DIR       the game's assets folder (default: the game's own)\n"
@@ -34,6 +37,14 @@ constexpr const char* kUsage =
     "  --no-bonus         regular levels only\n"
     "  --jobs N           plays run at once (default 2)\n"
     "  --scripts DIR      write each level's plan as DIR/<type>-<NN>.replay\n"
+    "  --strict           a stored solution that does not end on the level-complete screen with the\n"
+    "                     required stars without the out-of-moves offer is a fault\n"
+    "  --curve            measure the difficulty curve of the regular levels: random plans, fewest\n"
+    "                     moves, the solution moved by 3 pixels, whether the level can be failed;\n"
+    "                     prints the curve table and the chapters\n"
+    "  --random-plans N   random plans a level (default 200)\n"
+    "  --curve-seconds S  wall-clock limit of one level's curve measurements (default 90)\n"
+    "  --report FILE      write the figures as JSON lines (one object a level, then a chapter)\n"
     "  --quiet            no progress lines on stderr\n"
     "\n"
     "  --soak             play levels back to back with random input, ad events, pauses and reloads,\n"
@@ -45,6 +56,10 @@ struct Arguments {
     std::string assets;
     std::uint64_t seed = 1;
     bool solutionOnly = false, searchAlways = false, noBonus = false, quiet = false, soak = false;
+    bool strict = false, curve = false;
+    int randomPlans = 200;
+    double curveSeconds = 90;
+    std::string report;
     double budget = 120, minutes = 0;
     int levels = 0;
     int jobs = 2;
@@ -126,6 +141,22 @@ int main(int argc, char** argv) {
             const char* v = value("DIR");
             if (!v) return Fail("--scripts needs a folder");
             a.scripts = v;
+        } else if (arg == "--random-plans") {
+            const char* v = value("N");
+            if (!v || !ParseNumber(v, number) || number < 1 || number > 100000 || number != static_cast<int>(number))
+                return Fail("--random-plans needs a whole number from 1 to 100000");
+            a.randomPlans = static_cast<int>(number);
+        } else if (arg == "--curve-seconds") {
+            const char* v = value("S");
+            if (!v || !ParseNumber(v, a.curveSeconds) || a.curveSeconds <= 0) return Fail("--curve-seconds needs a number above 0");
+        } else if (arg == "--report") {
+            const char* v = value("FILE");
+            if (!v) return Fail("--report needs a file");
+            a.report = v;
+        } else if (arg == "--strict") {
+            a.strict = true;
+        } else if (arg == "--curve") {
+            a.curve = true;
         } else if (arg == "--solution-only") {
             a.solutionOnly = true;
         } else if (arg == "--search-always") {
@@ -170,6 +201,7 @@ int main(int argc, char** argv) {
     levelbot::BotSession::Options o;
     o.assetsFolder = a.assets;
     o.seed = a.seed;
+    o.render = false;
     levelbot::BotSession prototype(o);
     const std::vector<std::string> loadErrors = prototype.runtime().levelErrors();
     std::vector<std::pair<levelbot::LevelChoice, LevelData>> levels;
@@ -189,16 +221,42 @@ int main(int argc, char** argv) {
     s.jobs = a.jobs;
     levelbot::PlanSearch search(s, prototype);
 
+    levelbot::CurveMeasure::Settings cs;
+    cs.randomPlans = a.randomPlans;
+    cs.secondsPerLevel = a.curveSeconds;
+    cs.seed = a.seed;
+    cs.progress = progress;
+    levelbot::CurveMeasure curve(cs, search);
+
     std::vector<levelbot::LevelOutcome> outcomes;
     for (const auto& [choice, data] : levels) {
         if (!Selected(a.selection, data.name, choice.bonus, choice.number)) continue;
         outcomes.push_back(search.Solve(choice, data));
+        // The curve is the regular levels' (bonus levels have no budget to measure against).
+        if (a.curve && !choice.bonus) outcomes.back().curve = curve.Measure(choice, data, outcomes.back());
     }
     if (outcomes.empty() && loadErrors.empty()) return Fail("no level matches the selection");
 
     std::printf("%s\n", levelbot::LevelReport::Table(outcomes).c_str());
+    if (a.curve) {
+        std::printf("%s\n", levelbot::LevelReport::CurveTable(outcomes).c_str());
+    }
+    std::printf("%s\n", levelbot::LevelReport::ChapterTable(levelbot::LevelReport::Chapters(outcomes)).c_str());
     std::printf("%s", levelbot::LevelReport::Plans(outcomes, a.seed).c_str());
 
+    // A file asked for and not written is a failed run: scripts that read it would read nothing.
+    bool written = true;
+    auto wrote = [&](std::ofstream& file, const std::string& what) {
+        file.close();
+        if (file) return;
+        std::fprintf(stderr, "slicedrop-levelbot: cannot write %s\n", what.c_str());
+        written = false;
+    };
+    if (!a.report.empty()) {
+        std::ofstream file(a.report);
+        file << levelbot::LevelReport::JsonLines(outcomes);
+        wrote(file, "the report " + a.report);
+    }
     if (!a.scripts.empty()) {
         std::error_code ec;
         fs::create_directories(a.scripts, ec);
@@ -207,15 +265,21 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%s-%02d.replay", o.choice.bonus ? "bonus" : "regular", o.choice.number);
             std::ofstream file(fs::path(a.scripts) / name);
             for (const std::string& line : levelbot::ReplayScriptLines(o, a.seed)) file << line << "\n";
-            if (!file) std::fprintf(stderr, "slicedrop-levelbot: cannot write %s in %s\n", name, a.scripts.c_str());
+            wrote(file, std::string(name) + " in " + a.scripts);
         }
     }
 
     std::vector<std::string> faults = loadErrors;
-    for (const std::string& f : levelbot::LevelReport::Failures(outcomes)) faults.push_back(f);
+    for (const std::string& f : levelbot::LevelReport::Failures(outcomes, a.strict)) faults.push_back(f);
+    if (!a.strict) {
+        const std::vector<std::string> notes = levelbot::LevelReport::SolutionNotes(outcomes);
+        if (!notes.empty()) std::printf("stored solutions that do not decide their level (faults with --strict):\n");
+        for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
+    }
     if (faults.empty()) {
-        std::printf("every regular level is won within its moves with its required stars\n");
-        return 0;
+        std::printf("every regular level is won within its moves with its required stars%s\n",
+                    a.strict ? ", and its stored solution decides it" : "");
+        return written ? 0 : 1;
     }
     std::printf("level faults:\n");
     for (const std::string& f : faults) std::printf("  %s\n", f.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +68,15 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        // A final type is found by its exact type, which costs a compare where a failed cast walks
+        // the class tree (a cut asks every new piece for its parts several times).
+        if constexpr (std::is_final_v<T>) {
+            for (auto& c : components)
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -46,15 +46,20 @@ private:
     World* previous;
 };
 
-GameObject* CloneMap::Copy(const GameObject* original) const {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : static_cast<GameObject*>(it->second);
+Object* CloneMap::Find(const Object* original) const {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
+                               [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs.end() && it->first == original ? it->second : nullptr;
 }
 
-Component* CloneMap::Copy(const Component* original) const {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : static_cast<Component*>(it->second);
+void CloneMap::Seal() {
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
 }
+
+GameObject* CloneMap::Copy(const GameObject* original) const { return static_cast<GameObject*>(Find(original)); }
+
+Component* CloneMap::Copy(const Component* original) const { return static_cast<Component*>(Find(original)); }
 
 World::World() {
     Random::InitState(randomBits, Random::kDefaultSeed);
@@ -100,11 +105,12 @@ GameObject* World::CloneRecursive(const GameObject* original, CloneMap& map) {
     copy->localRot = original->localRot;
     copy->localScl = original->localScl;
     copy->activeSelfFlag = original->activeSelfFlag;
-    map.map[original] = copy;
+    map.Add(original, copy);
     toWake.emplace_back(copy);
     for (const auto& c : original->components) {
         std::unique_ptr<Component> cc = c->Clone();
-        map.map[c.get()] = cc.get();
+        map.Add(c.get(), cc.get());
+        map.copiedComponents.push_back(cc.get());
         copy->Attach(std::move(cc), c->wantsUpdate);
     }
     for (const GameObject* child : original->childObjects) {
@@ -134,8 +140,8 @@ GameObject* World::Instantiate(const GameObject* original, GameObject* parent,
         }
     };
     Flags::Set(copy, parent ? parent->activeInHierarchyFlag : true);
-    for (auto& [from, to] : map.map)
-        if (auto* c = dynamic_cast<Component*>(to)) c->RemapReferences(map);
+    map.Seal();
+    for (Component* c : map.copiedComponents) c->RemapReferences(map);
     if (configure) configure(copy);
     if (--buildDepth == 0) {
         std::vector<Ref<GameObject>> wake;

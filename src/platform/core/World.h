@@ -37,7 +37,14 @@ public:
 
 private:
     friend class World;
-    std::unordered_map<const Object*, Object*> map;
+    Object* Find(const Object* original) const;
+    void Add(const Object* original, Object* copy) { pairs.emplace_back(original, copy); }
+    void Seal(); // sorts the pairs once the hierarchy is copied, for the lookups that follow
+
+    // Original -> copy, sorted by original once sealed. A flat list: a piece is one object with
+    // a handful of components, and a cut makes hundreds of them in one frame.
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    std::vector<Component*> copiedComponents;
 };
 
 namespace detail {

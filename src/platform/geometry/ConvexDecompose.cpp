@@ -1,558 +1,34 @@
 #include "geometry/ConvexDecompose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/EarClipper.h"
+#include "geometry/RadixSort.h"
 #include "geometry/RingCleanup.h"
+#include "geometry/SweepTriangulator.h"
 
 namespace geom {
 
 namespace {
 
-// Twice the signed area of (a, b, c): positive when c is left of a->b.
-inline double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
-    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-}
+using detail::IndexTriangle;
+using detail::Orient;
+using detail::Quadrant;
 
-struct Triangle {
-    int a, b, c;
+// Convex parts as runs of vertex indices, one after the other.
+struct Parts {
+    std::vector<int> vertices;
+    std::vector<int> starts{0}; // part k is vertices[starts[k] .. starts[k + 1])
+
+    size_t Count() const { return starts.size() - 1; }
+    void Close() { starts.push_back(static_cast<int>(vertices.size())); }
 };
-
-// Working state: vertex positions plus one circular doubly-linked list that becomes the single
-// outer ring once the holes are bridged in.
-class EarClipper {
-public:
-    // Returns false when the outline has no area.
-    bool Build(const Polygon& poly);
-    void Clip(std::vector<Triangle>& out);
-
-    bool IsConvexWithoutHoles() const;
-    std::vector<int> OuterOrder() const;
-
-    std::vector<double> x, y;
-
-private:
-    int AddNode(double px, double py);
-    int LinkRing(const Ring& ring);
-    double OrientNode(int a, int b, int c) const { return Orient(x[a], y[a], x[b], y[b], x[c], y[c]); }
-    bool Same(int a, int b) const { return x[a] == x[b] && y[a] == y[b]; }
-    bool LocallyInside(int a, double bx, double by) const;
-    int FindBridge(int holeNode);
-    void BridgeHole(int holeNode);
-    bool IsEar(int b) const;
-    bool ReflexInside(int a, int b, int c) const;
-    void IndexReflex();
-    int CellX(double px) const;
-    int CellY(double py) const;
-    void Remove(int node);
-    bool FilterDegenerate();
-
-    std::vector<int> prev_, next_;
-    std::vector<uint8_t> removed_;
-    std::vector<int> reflex_;
-    // Reflex vertices by grid cell, so that an ear only looks at those under its bounding box
-    // instead of at all of them (which made clipping quadratic in the vertex count).
-    std::vector<int> cellStart_, cellItems_;
-    double gridX_ = 0.0, gridY_ = 0.0, cellScaleX_ = 0.0, cellScaleY_ = 0.0;
-    int gridSize_ = 1;
-    std::vector<int> duplicates_; // nodes sharing their position with another node
-    std::vector<int> holeStarts_;
-    int start_ = -1;
-    int alive_ = 0;
-    bool hasHoles_ = false;
-};
-
-int EarClipper::AddNode(double px, double py) {
-    x.push_back(px);
-    y.push_back(py);
-    prev_.push_back(-1);
-    next_.push_back(-1);
-    removed_.push_back(0);
-    return static_cast<int>(x.size()) - 1;
-}
-
-int EarClipper::LinkRing(const Ring& ring) {
-    const int first = static_cast<int>(x.size());
-    const int n = static_cast<int>(ring.size());
-    for (int k = 0; k < n; ++k) {
-        AddNode(ring[k].x, ring[k].y);
-    }
-    for (int k = 0; k < n; ++k) {
-        next_[first + k] = first + (k + 1) % n;
-        prev_[first + k] = first + (k + n - 1) % n;
-    }
-    return first;
-}
-
-bool EarClipper::Build(const Polygon& poly) {
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
-        minX = std::min<double>(minX, p.x);
-        maxX = std::max<double>(maxX, p.x);
-        minY = std::min<double>(minY, p.y);
-        maxY = std::max<double>(maxY, p.y);
-    }
-    if (poly.outer.size() < 3 || !(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
-        return false;
-    }
-    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
-    Ring outer = poly.outer;
-    detail::CleanRing(outer, tol);
-    if (outer.size() < 3) {
-        return false;
-    }
-    if (RingArea(outer) < 0.0) {
-        std::reverse(outer.begin(), outer.end());
-    }
-    const size_t total = [&] {
-        size_t t = poly.outer.size();
-        for (const Ring& h : poly.holes) {
-            t += h.size() + 2;
-        }
-        return t;
-    }();
-    x.reserve(total);
-    y.reserve(total);
-    prev_.reserve(total);
-    next_.reserve(total);
-    removed_.reserve(total);
-    start_ = LinkRing(outer);
-    alive_ = static_cast<int>(outer.size());
-    for (const Ring& h : poly.holes) {
-        Ring hole = h;
-        detail::CleanRing(hole, tol);
-        if (hole.size() < 3) {
-            continue;
-        }
-        if (RingArea(hole) > 0.0) {
-            std::reverse(hole.begin(), hole.end());
-        }
-        holeStarts_.push_back(LinkRing(hole));
-        alive_ += static_cast<int>(hole.size()) + 2;
-    }
-    hasHoles_ = !holeStarts_.empty();
-    // Bridge holes from the rightmost one leftwards so that each bridge only sees holes already merged.
-    std::vector<std::pair<double, int>> order;
-    for (int hs : holeStarts_) {
-        int best = hs;
-        int v = hs;
-        do {
-            if (x[v] > x[best] || (x[v] == x[best] && y[v] < y[best])) {
-                best = v;
-            }
-            v = next_[v];
-        } while (v != hs);
-        order.push_back({x[best], best});
-    }
-    std::sort(order.begin(), order.end(), [](auto& l, auto& r) { return l.first > r.first; });
-    for (auto& [unused, node] : order) {
-        BridgeHole(node);
-    }
-    return true;
-}
-
-bool EarClipper::LocallyInside(int a, double bx, double by) const {
-    const int p = prev_[a];
-    const int n = next_[a];
-    if (OrientNode(p, a, n) >= 0.0) {
-        return Orient(x[a], y[a], x[n], y[n], bx, by) >= 0.0 && Orient(x[a], y[a], x[p], y[p], bx, by) <= 0.0;
-    }
-    return Orient(x[a], y[a], x[n], y[n], bx, by) >= 0.0 || Orient(x[a], y[a], x[p], y[p], bx, by) <= 0.0;
-}
-
-// Finds an outer-ring vertex visible from the hole's rightmost vertex: cast a ray to the right,
-// take the nearest edge it hits, and among the vertices inside the triangle formed with that edge
-// pick the one closest in angle to the ray.
-int EarClipper::FindBridge(int m) {
-    const double mx = x[m];
-    const double my = y[m];
-    double bestX = 1e300;
-    int hitA = -1;
-    int hitB = -1;
-    int v = start_;
-    do {
-        const int w = next_[v];
-        const double ay = y[v];
-        const double by = y[w];
-        // Only edges running upwards face a point on their left: this also picks the right side
-        // of a bridge, whose two copies run in opposite directions.
-        if (ay < by && ay <= my && my <= by) {
-            // An end at the ray's height is hit exactly there: a rounded hit beside it would leave
-            // that corner out of the triangle searched below, and the bridge could pass it by.
-            const double ix = by == my ? x[w] : ay == my ? x[v] : x[v] + (my - ay) * (x[w] - x[v]) / (by - ay);
-            if (ix >= mx && ix < bestX) {
-                bestX = ix;
-                hitA = v;
-                hitB = w;
-            }
-        }
-        v = w;
-    } while (v != start_);
-    if (hitA < 0) {
-        // Hole not inside the outer ring (bad input): bridge to the nearest vertex so the result
-        // stays a single ring.
-        double bestD = 1e300;
-        int best = start_;
-        v = start_;
-        do {
-            const double d = (x[v] - mx) * (x[v] - mx) + (y[v] - my) * (y[v] - my);
-            if (d < bestD) {
-                bestD = d;
-                best = v;
-            }
-            v = next_[v];
-        } while (v != start_);
-        return best;
-    }
-    // The end of the hit edge farther along the ray sees M across the triangle (M, I, P) unless a
-    // vertex inside that triangle blocks the view; then the vertex closest in angle to the ray is
-    // the one seen. Earlier bridges leave several copies of one point (P among them): only the
-    // copy whose filled sector holds M may take this bridge, or the new bridge would cross the
-    // ones already there and the triangles would cover the holes. So every copy is a candidate,
-    // and each candidate must have M in its sector.
-    const int p = x[hitA] > x[hitB] ? hitA : hitB;
-    const double ix = bestX;
-    const double iy = my;
-    const double px = x[p];
-    const double py = y[p];
-    const bool ccw = Orient(mx, my, ix, iy, px, py) > 0.0;
-    int best = -1;
-    double bestTan = 1e300;
-    double bestDist = 1e300;
-    v = start_;
-    do {
-        if (x[v] >= mx) {
-            const double o1 = Orient(mx, my, ix, iy, x[v], y[v]);
-            const double o2 = Orient(ix, iy, px, py, x[v], y[v]);
-            const double o3 = Orient(px, py, mx, my, x[v], y[v]);
-            const bool inside = ccw ? (o1 >= 0 && o2 >= 0 && o3 >= 0) : (o1 <= 0 && o2 <= 0 && o3 <= 0);
-            if (inside && LocallyInside(v, mx, my)) {
-                const double dx = x[v] - mx;
-                const double tan = dx > 0.0 ? std::abs(y[v] - my) / dx : 1e299;
-                const double dist = dx * dx + (y[v] - my) * (y[v] - my);
-                if (tan < bestTan || (tan == bestTan && dist < bestDist)) {
-                    bestTan = tan;
-                    bestDist = dist;
-                    best = v;
-                }
-            }
-        }
-        v = next_[v];
-    } while (v != start_);
-    // No candidate passes only when rounding hides every sector: keep the end of the hit edge.
-    return best >= 0 ? best : p;
-}
-
-void EarClipper::BridgeHole(int m) {
-    const int p = FindBridge(m);
-    const int m2 = AddNode(x[m], y[m]);
-    const int p2 = AddNode(x[p], y[p]);
-    const int pn = next_[p];
-    const int mp = prev_[m];
-    next_[p] = m;
-    prev_[m] = p;
-    next_[mp] = m2;
-    prev_[m2] = mp;
-    next_[m2] = p2;
-    prev_[p2] = m2;
-    next_[p2] = pn;
-    prev_[pn] = p2;
-}
-
-bool EarClipper::IsConvexWithoutHoles() const {
-    if (hasHoles_) {
-        return false;
-    }
-    int v = start_;
-    do {
-        if (OrientNode(prev_[v], v, next_[v]) < 0.0) {
-            return false;
-        }
-        v = next_[v];
-    } while (v != start_);
-    return true;
-}
-
-std::vector<int> EarClipper::OuterOrder() const {
-    std::vector<int> order;
-    order.reserve(alive_);
-    int v = start_;
-    do {
-        order.push_back(v);
-        v = next_[v];
-    } while (v != start_);
-    return order;
-}
-
-bool EarClipper::IsEar(int b) const {
-    const int a = prev_[b];
-    const int c = next_[b];
-    if (OrientNode(a, b, c) <= 0.0) {
-        return false;
-    }
-    if (ReflexInside(a, b, c)) {
-        return false;
-    }
-    // Bridges and touching rings put several nodes at one point; the ear must not reach into the
-    // sector of any copy sitting at one of its corners.
-    const double gx = (x[a] + x[b] + x[c]) / 3.0;
-    const double gy = (y[a] + y[b] + y[c]) / 3.0;
-    for (int p : duplicates_) {
-        if (removed_[p] || p == a || p == b || p == c) {
-            continue;
-        }
-        int q;
-        int q1;
-        int q2; // triangle corner q, with its sides towards q1 then q2 counter-clockwise
-        if (Same(p, a)) {
-            q = a, q1 = b, q2 = c;
-        } else if (Same(p, b)) {
-            q = b, q1 = c, q2 = a;
-        } else if (Same(p, c)) {
-            q = c, q1 = a, q2 = b;
-        } else {
-            continue;
-        }
-        auto strictlyInCorner = [&](int w) {
-            return Orient(x[q], y[q], x[q1], y[q1], x[w], y[w]) > 0.0 && Orient(x[q], y[q], x[w], y[w], x[q2], y[q2]) > 0.0;
-        };
-        if (strictlyInCorner(next_[p]) || strictlyInCorner(prev_[p]) || LocallyInside(p, gx, gy)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int EarClipper::CellX(double px) const {
-    const double cell = (px - gridX_) * cellScaleX_;
-    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
-    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
-}
-
-int EarClipper::CellY(double py) const {
-    const double cell = (py - gridY_) * cellScaleY_;
-    // Not a number (a broken input point) goes to the first cell; it never blocks an ear.
-    return !(cell > 0.0) ? 0 : cell >= gridSize_ - 1 ? gridSize_ - 1 : static_cast<int>(cell);
-}
-
-// Buckets the reflex vertices into a square grid over their bounding box, about one per cell.
-// The cell of a coordinate only grows with it, so every vertex inside a box lies in the cells
-// between the cells of the box's corners.
-void EarClipper::IndexReflex() {
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (int p : reflex_) {
-        minX = std::min(minX, x[p]);
-        maxX = std::max(maxX, x[p]);
-        minY = std::min(minY, y[p]);
-        maxY = std::max(maxY, y[p]);
-    }
-    gridSize_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(reflex_.size()))), 1, 512);
-    gridX_ = minX;
-    gridY_ = minY;
-    cellScaleX_ = maxX > minX ? gridSize_ / (maxX - minX) : 0.0;
-    cellScaleY_ = maxY > minY ? gridSize_ / (maxY - minY) : 0.0;
-    cellStart_.assign(static_cast<size_t>(gridSize_) * gridSize_ + 1, 0);
-    cellItems_.resize(reflex_.size());
-    auto cellOf = [&](int p) { return CellY(y[p]) * gridSize_ + CellX(x[p]); };
-    for (int p : reflex_) {
-        ++cellStart_[cellOf(p) + 1];
-    }
-    for (size_t k = 1; k < cellStart_.size(); ++k) {
-        cellStart_[k] += cellStart_[k - 1];
-    }
-    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (int p : reflex_) {
-        cellItems_[fill[cellOf(p)]++] = p;
-    }
-}
-
-// True when a reflex vertex other than a, b, c (and not at their positions) lies in the
-// counter-clockwise triangle (a, b, c) or on its edges.
-bool EarClipper::ReflexInside(int a, int b, int c) const {
-    const double minX = std::min({x[a], x[b], x[c]});
-    const double maxX = std::max({x[a], x[b], x[c]});
-    const double minY = std::min({y[a], y[b], y[c]});
-    const double maxY = std::max({y[a], y[b], y[c]});
-    if (!(minX <= maxX) || !(minY <= maxY)) {
-        return false; // not a number: no comparison with it holds
-    }
-    const int cx0 = CellX(minX), cx1 = CellX(maxX), cy0 = CellY(minY), cy1 = CellY(maxY);
-    const int tri[3] = {a, b, c};
-    for (int cy = cy0; cy <= cy1; ++cy) {
-        // Long thin ears (from a hole to the outer ring) have large boxes: in each row of cells
-        // visit only the columns the triangle reaches, widened by half a cell in y and one cell
-        // in x so that rounding cannot leave a vertex out.
-        int first = cx0;
-        int last = cx1;
-        if (cellScaleX_ > 0.0 && cellScaleY_ > 0.0 && cx1 - cx0 > 2) {
-            const double half = 0.5 / cellScaleY_;
-            const double y0 = cy == 0 ? minY : std::max(minY, gridY_ + cy / cellScaleY_ - half);
-            const double y1 = cy == gridSize_ - 1 ? maxY : std::min(maxY, gridY_ + (cy + 1) / cellScaleY_ + half);
-            double lo = 1e300;
-            double hi = -1e300;
-            for (int k = 0; k < 3; ++k) {
-                double xa = x[tri[k]], ya = y[tri[k]], xb = x[tri[(k + 1) % 3]], yb = y[tri[(k + 1) % 3]];
-                if (ya > yb) {
-                    std::swap(xa, xb);
-                    std::swap(ya, yb);
-                }
-                if (yb < y0 || ya > y1) {
-                    continue;
-                }
-                const double t0 = yb > ya ? std::max(0.0, (y0 - ya) / (yb - ya)) : 0.0;
-                const double t1 = yb > ya ? std::min(1.0, (y1 - ya) / (yb - ya)) : 1.0;
-                const double xs0 = xa + (xb - xa) * t0;
-                const double xs1 = xa + (xb - xa) * t1;
-                lo = std::min({lo, xs0, xs1});
-                hi = std::max({hi, xs0, xs1});
-            }
-            if (lo <= hi) {
-                first = std::max(cx0, CellX(lo) - 1);
-                last = std::min(cx1, CellX(hi) + 1);
-            }
-        }
-        for (int cx = first; cx <= last; ++cx) {
-            const int cell = cy * gridSize_ + cx;
-            for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const int p = cellItems_[k];
-                if (removed_[p] || p == a || p == b || p == c) {
-                    continue;
-                }
-                const double px = x[p];
-                const double py = y[p];
-                if (px < minX || px > maxX || py < minY || py > maxY) {
-                    continue;
-                }
-                if (Same(p, a) || Same(p, b) || Same(p, c)) {
-                    continue; // coincident copies are judged by their sectors in IsEar
-                }
-                if (OrientNode(prev_[p], p, next_[p]) > 0.0) {
-                    continue; // became convex
-                }
-                if (Orient(x[a], y[a], x[b], y[b], px, py) >= 0.0 && Orient(x[b], y[b], x[c], y[c], px, py) >= 0.0 &&
-                    Orient(x[c], y[c], x[a], y[a], px, py) >= 0.0) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-void EarClipper::Remove(int node) {
-    next_[prev_[node]] = next_[node];
-    prev_[next_[node]] = prev_[node];
-    removed_[node] = 1;
-    if (node == start_) {
-        start_ = next_[node];
-    }
-    --alive_;
-}
-
-// Drops repeated and collinear (zero-area) vertices; true when anything changed.
-bool EarClipper::FilterDegenerate() {
-    bool changed = false;
-    int v = start_;
-    int guard = alive_ + 2;
-    while (alive_ >= 3 && guard-- > 0) {
-        const int p = prev_[v];
-        const int n = next_[v];
-        if (Same(v, n) || OrientNode(p, v, n) == 0.0) {
-            Remove(v);
-            changed = true;
-            v = p;
-            guard = alive_ + 2;
-            continue;
-        }
-        v = n;
-    }
-    return changed;
-}
-
-void EarClipper::Clip(std::vector<Triangle>& out) {
-    duplicates_.clear();
-    {
-        std::vector<int> order;
-        int v = start_;
-        do {
-            order.push_back(v);
-            v = next_[v];
-        } while (v != start_);
-        std::sort(order.begin(), order.end(), [&](int l, int r) { return x[l] < x[r] || (x[l] == x[r] && y[l] < y[r]); });
-        for (size_t k = 0; k + 1 < order.size(); ++k) {
-            if (Same(order[k], order[k + 1])) {
-                if (duplicates_.empty() || duplicates_.back() != order[k]) {
-                    duplicates_.push_back(order[k]);
-                }
-                duplicates_.push_back(order[k + 1]);
-            }
-        }
-    }
-    reflex_.clear();
-    {
-        int v = start_;
-        do {
-            if (OrientNode(prev_[v], v, next_[v]) <= 0.0) {
-                reflex_.push_back(v);
-            }
-            v = next_[v];
-        } while (v != start_);
-    }
-    IndexReflex();
-    int ear = start_;
-    int stop = ear;
-    int stalls = 0;
-    while (alive_ >= 3) {
-        const int a = prev_[ear];
-        const int c = next_[ear];
-        if (IsEar(ear)) {
-            out.push_back({a, ear, c});
-            Remove(ear);
-            stalls = 0;
-            // Skipping the next vertex spreads the clipping around and avoids fans of slivers.
-            ear = next_[c];
-            stop = ear;
-            continue;
-        }
-        ear = c;
-        if (ear != stop) {
-            continue;
-        }
-        // A full lap without an ear: clean degenerate vertices, then as a last resort clip the
-        // sharpest convex vertex so the loop always finishes.
-        if (stalls == 0 && FilterDegenerate()) {
-            stalls = 1;
-            ear = start_;
-            stop = ear;
-            continue;
-        }
-        int best = -1;
-        double bestO = 0.0;
-        int v = start_;
-        do {
-            const double o = OrientNode(prev_[v], v, next_[v]);
-            if (o > bestO) {
-                bestO = o;
-                best = v;
-            }
-            v = next_[v];
-        } while (v != start_);
-        if (best < 0) {
-            break; // nothing with area remains
-        }
-        out.push_back({prev_[best], best, next_[best]});
-        const int after = next_[best];
-        Remove(best);
-        stalls = 0;
-        ear = after;
-        stop = ear;
-    }
-}
 
 // Splits a convex polygon (given as vertex indices) into parts of at most maxVertices by halving.
-void SplitConvex(const std::vector<int>& poly, int maxVertices, std::vector<std::vector<int>>& parts) {
+void SplitConvex(const std::vector<int>& poly, int maxVertices, Parts& parts) {
     // Iterative halving keeps recursion shallow for huge polygons.
     std::vector<std::vector<int>> work;
     work.push_back(poly);
@@ -560,7 +36,8 @@ void SplitConvex(const std::vector<int>& poly, int maxVertices, std::vector<std:
         std::vector<int> cur = std::move(work.back());
         work.pop_back();
         if (static_cast<int>(cur.size()) <= maxVertices) {
-            parts.push_back(std::move(cur));
+            parts.vertices.insert(parts.vertices.end(), cur.begin(), cur.end());
+            parts.Close();
             continue;
         }
         const size_t h = cur.size() / 2;
@@ -572,111 +49,117 @@ void SplitConvex(const std::vector<int>& poly, int maxVertices, std::vector<std:
     }
 }
 
-Ring ToRing(const std::vector<int>& part, const std::vector<double>& x, const std::vector<double>& y) {
+Ring ToRing(const int* part, size_t count, const std::vector<double>& x, const std::vector<double>& y) {
     Ring ring;
-    ring.reserve(part.size());
-    for (int v : part) {
-        ring.push_back({static_cast<float>(x[v]), static_cast<float>(y[v])});
+    ring.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        ring.push_back({static_cast<float>(x[part[k]]), static_cast<float>(y[part[k]])});
     }
     return ring;
 }
 
-// A diagonal shared by two triangles: the edges Hertel-Mehlhorn may remove.
+// The corners of the triangles as half-edges: half-edge 3t + k runs from corner k of triangle t
+// to the next corner.
+struct Corners {
+    explicit Corners(const std::vector<IndexTriangle>& tris) : from(tris.size() * 3) {
+        for (size_t t = 0; t < tris.size(); ++t) {
+            from[3 * t] = tris[t].a;
+            from[3 * t + 1] = tris[t].b;
+            from[3 * t + 2] = tris[t].c;
+        }
+    }
+    int Count() const { return static_cast<int>(from.size()); }
+    int From(int h) const { return from[h]; }
+    int To(int h) const { return from[h % 3 == 2 ? h - 2 : h + 1]; }
+
+    std::vector<int> from;
+};
+
+// A diagonal shared by two triangles, as its half-edge in each: the edges Hertel-Mehlhorn may
+// remove.
 struct Diagonal {
-    int u, v, triA, triB;
+    int h, g;
     double length2;
 };
 
 // Shared edges between triangles, longest first: removing long diagonals gives rounder parts.
-std::vector<Diagonal> SharedDiagonals(const std::vector<Triangle>& tris, const std::vector<double>& x, const std::vector<double>& y) {
-    const int triCount = static_cast<int>(tris.size());
-    struct HalfEdge {
-        uint64_t key;
-        int tri;
-    };
-    std::vector<HalfEdge> edges;
-    edges.reserve(tris.size() * 3);
-    for (int t = 0; t < triCount; ++t) {
-        const int v[3] = {tris[t].a, tris[t].b, tris[t].c};
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t u = static_cast<uint32_t>(v[k]);
-            const uint32_t w = static_cast<uint32_t>(v[(k + 1) % 3]);
-            const uint64_t key = (static_cast<uint64_t>(std::min(u, w)) << 32) | std::max(u, w);
-            edges.push_back({key, t});
-        }
+// The half-edges are put in order of their lower then their higher vertex by two counting sorts,
+// so that the two sides of a diagonal end up next to each other in linear time.
+std::vector<Diagonal> SharedDiagonals(const Corners& corners, int vertexCount, const std::vector<double>& x, const std::vector<double>& y) {
+    const int halfEdges = corners.Count();
+    std::vector<int> lo(halfEdges), hi(halfEdges);
+    for (int h = 0; h < halfEdges; ++h) {
+        const int u = corners.From(h);
+        const int w = corners.To(h);
+        lo[h] = std::min(u, w);
+        hi[h] = std::max(u, w);
     }
-    std::sort(edges.begin(), edges.end(), [](const HalfEdge& l, const HalfEdge& r) { return l.key < r.key; });
+    std::vector<int> count(vertexCount + 1);
+    std::vector<int> byHi(halfEdges), order(halfEdges);
+    auto countingSort = [&](const std::vector<int>& key, const int* in, std::vector<int>& out) {
+        std::fill(count.begin(), count.end(), 0);
+        for (int h = 0; h < halfEdges; ++h) {
+            ++count[key[h] + 1];
+        }
+        for (int v = 0; v < vertexCount; ++v) {
+            count[v + 1] += count[v];
+        }
+        for (int k = 0; k < halfEdges; ++k) {
+            const int h = in == nullptr ? k : in[k];
+            out[count[key[h]]++] = h;
+        }
+    };
+    countingSort(hi, nullptr, byHi);
+    countingSort(lo, byHi.data(), order);
     std::vector<Diagonal> diagonals;
-    for (size_t k = 0; k + 1 < edges.size(); ++k) {
-        if (edges[k].key == edges[k + 1].key && edges[k].tri != edges[k + 1].tri) {
-            const int u = static_cast<int>(edges[k].key >> 32);
-            const int v = static_cast<int>(edges[k].key & 0xffffffffu);
-            const double dx = x[u] - x[v];
-            const double dy = y[u] - y[v];
-            diagonals.push_back({u, v, edges[k].tri, edges[k + 1].tri, dx * dx + dy * dy});
+    diagonals.reserve(halfEdges / 2);
+    for (int k = 0; k + 1 < halfEdges; ++k) {
+        const int h = order[k];
+        const int g = order[k + 1];
+        if (lo[h] == lo[g] && hi[h] == hi[g] && h / 3 != g / 3) {
+            // Two triangles running the same way along an edge (only from an outline that is not
+            // simple) are no diagonal to merge across.
+            if (corners.From(h) == corners.To(g)) {
+                const double dx = x[lo[h]] - x[hi[h]];
+                const double dy = y[lo[h]] - y[hi[h]];
+                diagonals.push_back({h, g, dx * dx + dy * dy});
+            }
             ++k;
         }
     }
-    std::sort(diagonals.begin(), diagonals.end(), [](const Diagonal& l, const Diagonal& r) { return l.length2 > r.length2; });
-    return diagonals;
-}
-
-// Joins convex polygons pa and pb across the diagonal (u, v) into `merged` when the result stays
-// convex at both ends of the diagonal. False when they do not share it or a corner would turn reflex.
-bool MergeAcross(const std::vector<int>& pa, const std::vector<int>& pb, const Diagonal& d, const std::vector<double>& X,
-                 const std::vector<double>& Y, std::vector<int>& merged) {
-    // Orient the diagonal so that A walks x -> y and B walks y -> x.
-    const int na = static_cast<int>(pa.size());
-    const int nb = static_cast<int>(pb.size());
-    int ia = -1;
-    int xv = -1;
-    int yv = -1;
-    for (int k = 0; k < na; ++k) {
-        const int p = pa[k];
-        const int q = pa[(k + 1) % na];
-        if ((p == d.u && q == d.v) || (p == d.v && q == d.u)) {
-            ia = k;
-            xv = p;
-            yv = q;
-            break;
-        }
+    // Longest first; lengths are not negative, so their bits order as they do.
+    std::vector<detail::KeyedIndex> byLength(diagonals.size());
+    for (size_t k = 0; k < diagonals.size(); ++k) {
+        byLength[k] = {~std::bit_cast<uint64_t>(diagonals[k].length2), static_cast<int>(k)};
     }
-    int ib = -1;
-    for (int k = 0; k < nb; ++k) {
-        if (pb[k] == yv && pb[(k + 1) % nb] == xv) {
-            ib = k;
-            break;
-        }
+    detail::RadixSort(byLength);
+    std::vector<Diagonal> sorted;
+    sorted.reserve(diagonals.size());
+    for (const detail::KeyedIndex& item : byLength) {
+        sorted.push_back(diagonals[item.index]);
     }
-    if (ia < 0 || ib < 0) {
-        return false;
-    }
-    // merged = A from y around to x, then B's vertices strictly between x and y.
-    merged.clear();
-    for (int k = 0; k < na; ++k) {
-        merged.push_back(pa[(ia + 1 + k) % na]);
-    }
-    for (int k = 2; k < nb; ++k) {
-        merged.push_back(pb[(ib + k) % nb]);
-    }
-    auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
-    const int m = static_cast<int>(merged.size());
-    // x sits at index na-1, y at index 0.
-    const int xi = na - 1;
-    return !(orient(merged[xi - 1], merged[xi], merged[(xi + 1) % m]) < 0.0 || orient(merged[m - 1], merged[0], merged[1]) < 0.0);
+    return sorted;
 }
 
 // Hertel-Mehlhorn: starting from the triangles, drops every diagonal whose removal keeps both
-// polygons beside it one convex polygon of at most maxVertices.
-void MergeTriangles(const std::vector<Triangle>& tris, const std::vector<double>& X, const std::vector<double>& Y, int maxVertices,
-                    std::vector<std::vector<int>>& parts) {
+// polygons beside it one convex polygon of at most maxVertices. Each part is a cycle of
+// half-edges; dropping a diagonal splices two cycles in constant time.
+void MergeTriangles(const std::vector<IndexTriangle>& tris, const std::vector<double>& X, const std::vector<double>& Y, int maxVertices,
+                    Parts& parts) {
     const int triCount = static_cast<int>(tris.size());
-    const std::vector<Diagonal> diagonals = SharedDiagonals(tris, X, Y);
-    std::vector<std::vector<int>> polys(triCount);
-    std::vector<int> parent(triCount);
+    const Corners corners(tris);
+    const std::vector<Diagonal> diagonals = SharedDiagonals(corners, static_cast<int>(X.size()), X, Y);
+    std::vector<int> next(3 * triCount), prev(3 * triCount);
+    for (int h = 0; h < 3 * triCount; ++h) {
+        next[h] = h % 3 == 2 ? h - 2 : h + 1;
+        prev[h] = h % 3 == 0 ? h + 2 : h - 1;
+    }
+    parts.vertices.reserve(parts.vertices.size() + 3 * tris.size());
+    parts.starts.reserve(parts.starts.size() + tris.size());
+    std::vector<int> parent(triCount), size(triCount, 3), head(triCount);
     for (int t = 0; t < triCount; ++t) {
-        polys[t] = {tris[t].a, tris[t].b, tris[t].c};
         parent[t] = t;
+        head[t] = 3 * t;
     }
     auto find = [&](int t) {
         while (parent[t] != t) {
@@ -685,36 +168,64 @@ void MergeTriangles(const std::vector<Triangle>& tris, const std::vector<double>
         }
         return t;
     };
-    std::vector<int> merged;
+    auto orient = [&](int a, int b, int c) { return Orient(X[a], Y[a], X[b], Y[b], X[c], Y[c]); };
+    // Quarter steps at the corner from half-edge h into half-edge g, and around each part: four
+    // for a part that winds around once. Triangles that overlap (from an outline whose rings
+    // cross) can merge into a part whose corners all turn left but that winds around twice.
+    std::vector<int> quadrant(3 * triCount);
+    for (int h = 0; h < 3 * triCount; ++h) {
+        const int a = corners.From(h), b = corners.To(h);
+        quadrant[h] = Quadrant(X[b] - X[a], Y[b] - Y[a]);
+    }
+    auto steps = [&](int h, int g) { return (quadrant[g] - quadrant[h] + 4) % 4; };
+    std::vector<int> quarters(triCount);
+    for (int t = 0; t < triCount; ++t) {
+        quarters[t] = steps(3 * t, 3 * t + 1) + steps(3 * t + 1, 3 * t + 2) + steps(3 * t + 2, 3 * t);
+    }
     for (const Diagonal& d : diagonals) {
-        const int A = find(d.triA);
-        const int B = find(d.triB);
-        if (A == B) {
+        const int A = find(d.h / 3);
+        const int B = find(d.g / 3);
+        if (A == B || size[A] + size[B] - 2 > maxVertices) {
             continue;
         }
-        std::vector<int>& pa = polys[A];
-        std::vector<int>& pb = polys[B];
-        if (static_cast<int>(pa.size() + pb.size()) - 2 > maxVertices) {
+        // A runs x -> y along the diagonal and B runs y -> x; both ends must stay convex, and
+        // the merged part must wind around once.
+        const int pa = prev[d.h], na = next[d.h], pb = prev[d.g], nb = next[d.g];
+        const int xv = corners.From(d.h);
+        const int yv = corners.To(d.h);
+        if (orient(corners.From(pa), xv, corners.To(nb)) < 0.0 || orient(corners.From(pb), yv, corners.To(na)) < 0.0) {
             continue;
         }
-        if (!MergeAcross(pa, pb, d, X, Y, merged)) {
+        const int merged = quarters[A] + quarters[B] - steps(pa, d.h) - steps(d.h, na) - steps(pb, d.g) - steps(d.g, nb) + steps(pa, nb) +
+                           steps(pb, na);
+        if (merged != 4) {
             continue;
         }
-        pa = merged;
-        pb.clear();
+        quarters[A] = merged;
+        next[pa] = nb;
+        prev[nb] = pa;
+        next[pb] = na;
+        prev[na] = pb;
         parent[B] = A;
+        size[A] += size[B] - 2;
+        head[A] = pa;
     }
     for (int t = 0; t < triCount; ++t) {
-        if (parent[t] == t && polys[t].size() >= 3) {
-            parts.push_back(std::move(polys[t]));
+        if (parent[t] != t) {
+            continue;
         }
+        int h = head[t];
+        for (int k = 0; k < size[t]; ++k) {
+            parts.vertices.push_back(corners.From(h));
+            h = next[h];
+        }
+        parts.Close();
     }
 }
 
 // Turns index parts into rings, removing collinear leftovers (merging across straight edges) and
 // dropping anything without area.
-std::vector<Ring> FinishParts(const Polygon& poly, const std::vector<std::vector<int>>& parts, const std::vector<double>& x,
-                              const std::vector<double>& y) {
+std::vector<Ring> FinishParts(const Polygon& poly, const Parts& parts, const std::vector<double>& x, const std::vector<double>& y) {
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (Vec2 p : poly.outer) {
         minX = std::min<double>(minX, p.x);
@@ -725,9 +236,9 @@ std::vector<Ring> FinishParts(const Polygon& poly, const std::vector<std::vector
     const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
     const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
     std::vector<Ring> result;
-    result.reserve(parts.size());
-    for (const std::vector<int>& part : parts) {
-        Ring ring = ToRing(part, x, y);
+    result.reserve(parts.Count());
+    for (size_t k = 0; k < parts.Count(); ++k) {
+        Ring ring = ToRing(parts.vertices.data() + parts.starts[k], static_cast<size_t>(parts.starts[k + 1] - parts.starts[k]), x, y);
         detail::CleanRing(ring, tol);
         if (ring.size() >= 3 && RingArea(ring) > 0.0) {
             result.push_back(std::move(ring));
@@ -736,39 +247,58 @@ std::vector<Ring> FinishParts(const Polygon& poly, const std::vector<std::vector
     return result;
 }
 
+// Triangulates with the sweep, or with the ear clipper when the sweep refuses the outline (rings
+// that cross or touch). True when the sweep made the triangles: they index sweep.x and sweep.y,
+// otherwise clipper.x and clipper.y.
+bool MakeTriangles(const Polygon& poly, detail::SweepTriangulator& sweep, detail::EarClipper& clipper, std::vector<IndexTriangle>& out) {
+    if (sweep.Triangulate(out)) {
+        return true;
+    }
+    out.clear();
+    clipper.Build(poly);
+    clipper.Clip(out);
+    return false;
+}
+
 } // namespace
 
 std::vector<Ring> Triangulate(const Polygon& poly) {
     std::vector<Ring> result;
-    EarClipper clipper;
-    if (!clipper.Build(poly)) {
+    detail::SweepTriangulator sweep;
+    if (!sweep.Build(poly)) {
         return result;
     }
-    std::vector<Triangle> tris;
-    clipper.Clip(tris);
+    detail::EarClipper clipper;
+    std::vector<IndexTriangle> tris;
+    const bool swept = MakeTriangles(poly, sweep, clipper, tris);
+    const std::vector<double>& x = swept ? sweep.x : clipper.x;
+    const std::vector<double>& y = swept ? sweep.y : clipper.y;
     result.reserve(tris.size());
-    for (const Triangle& t : tris) {
-        result.push_back(ToRing({t.a, t.b, t.c}, clipper.x, clipper.y));
+    for (const IndexTriangle& t : tris) {
+        const int corners[3] = {t.a, t.b, t.c};
+        result.push_back(ToRing(corners, 3, x, y));
     }
     return result;
 }
 
 std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices) {
     maxVertices = std::max(maxVertices, 3);
-    EarClipper clipper;
-    if (!clipper.Build(poly)) {
+    detail::SweepTriangulator sweep;
+    if (!sweep.Build(poly)) {
         return {};
     }
-    std::vector<std::vector<int>> parts;
-    if (clipper.IsConvexWithoutHoles()) {
-        const std::vector<int> order = clipper.OuterOrder();
-        SplitConvex(order, maxVertices, parts);
-    } else {
-        std::vector<Triangle> tris;
-        clipper.Clip(tris);
-        MergeTriangles(tris, clipper.x, clipper.y, maxVertices, parts);
+    Parts parts;
+    if (sweep.IsConvexWithoutHoles()) {
+        SplitConvex(sweep.OuterOrder(), maxVertices, parts);
+        return FinishParts(poly, parts, sweep.x, sweep.y);
     }
-    return FinishParts(poly, parts, clipper.x, clipper.y);
+    detail::EarClipper clipper;
+    std::vector<IndexTriangle> tris;
+    const bool swept = MakeTriangles(poly, sweep, clipper, tris);
+    const std::vector<double>& x = swept ? sweep.x : clipper.x;
+    const std::vector<double>& y = swept ? sweep.y : clipper.y;
+    MergeTriangles(tris, x, y, maxVertices, parts);
+    return FinishParts(poly, parts, x, y);
 }
 
 } // namespace geom

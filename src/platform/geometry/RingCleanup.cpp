@@ -102,6 +102,43 @@ double CleanTolerance(double extent, double maxAbsCoordinate) {
     return 1e-8 * extent + 0.5 * 1.1920929e-7 * maxAbsCoordinate;
 }
 
+bool CleanOutline(const Polygon& poly, Polygon& out) {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    if (poly.outer.size() < 3 || !(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
+        return false;
+    }
+    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    out.outer = poly.outer;
+    CleanRing(out.outer, tol);
+    if (out.outer.size() < 3) {
+        return false;
+    }
+    if (RingArea(out.outer) < 0.0) {
+        std::reverse(out.outer.begin(), out.outer.end());
+    }
+    out.holes.clear();
+    out.holes.reserve(poly.holes.size());
+    for (const Ring& h : poly.holes) {
+        Ring hole = h;
+        CleanRing(hole, tol);
+        if (hole.size() < 3) {
+            continue;
+        }
+        if (RingArea(hole) > 0.0) {
+            std::reverse(hole.begin(), hole.end());
+        }
+        out.holes.push_back(std::move(hole));
+    }
+    return true;
+}
+
 double SnapTolerance(double extent, double maxAbsCoordinate) {
     return 1e-7 * extent + 2.0 * 1.1920929e-7 * maxAbsCoordinate;
 }

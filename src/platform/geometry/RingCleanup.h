@@ -23,4 +23,9 @@ double SnapTolerance(double extent, double maxAbsCoordinate);
 // the float resolution of the coordinates, small enough not to change the area measurably.
 double CleanTolerance(double extent, double maxAbsCoordinate);
 
+// The rings the triangulators work on: every ring cleaned at the outline's CleanTolerance, the
+// outer ring counter-clockwise, holes clockwise, holes left with fewer than three points dropped.
+// False when the outer ring has no extent (or no finite one) or fewer than three points survive.
+bool CleanOutline(const Polygon& poly, Polygon& out);
+
 } // namespace geom::detail

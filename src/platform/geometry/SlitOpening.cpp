@@ -125,7 +125,9 @@ Polygon OpenAlongSlits(const Polygon& input, const std::vector<Segment>& cutSegm
         const double expectedLoss = double(width) * Distance(s.a, s.b);
         const double before = std::abs(RingArea(h)) + (host.ring == 0 ? -1 : 1) * std::abs(RingArea(g));
         const double after = std::abs(RingArea(joined));
-        if (std::abs(after - (before - (host.ring == 0 ? 1 : -1) * expectedLoss)) > 1e-3 * std::abs(before) + 1e-6)
+        // The slack scales with the outline: a fixed one would let any join pass on a piece a
+        // millimetre across.
+        if (std::abs(after - (before - (host.ring == 0 ? 1 : -1) * expectedLoss)) > 1e-3 * std::abs(before) + 1e-6 * size * size)
             continue;
 
         Polygon next;

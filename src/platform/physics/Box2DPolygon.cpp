@@ -40,8 +40,27 @@ bool Box2DPolygon::Make(const Vec2* points, int count, b2PolygonShape& out) {
     b2Vec2 hull[b2_maxPolygonVertices];
     const int m = Hull(points, count, 0.0f, hull);
     if (m < 3) return false;
-    // Box2D welds and wraps again; the hull is already welded and convex, so it survives intact.
-    out.Set(hull, m);
+    // The hull is already welded, convex and counter-clockwise, which is all that Box2D's Set
+    // would make of it again (welding and wrapping are quadratic); its edges, normals and centroid
+    // are filled in here the way Set computes them.
+    out.m_count = m;
+    for (int i = 0; i < m; ++i) out.m_vertices[i] = hull[i];
+    for (int i = 0; i < m; ++i) {
+        const b2Vec2 edge = hull[i + 1 < m ? i + 1 : 0] - hull[i];
+        out.m_normals[i] = b2Cross(edge, 1.0f);
+        out.m_normals[i].Normalize();
+    }
+    // Area-weighted centre of the fan from the first vertex (which keeps the sums small).
+    b2Vec2 c(0, 0);
+    float area = 0;
+    const b2Vec2 s = hull[0];
+    for (int i = 1; i + 1 < m; ++i) {
+        const b2Vec2 e1 = hull[i] - s, e2 = hull[i + 1] - s;
+        const float a = 0.5f * b2Cross(e1, e2);
+        area += a;
+        c += a * (1.0f / 3.0f) * (e1 + e2);
+    }
+    out.m_centroid = (1.0f / area) * c + s;
     return true;
 }
 

@@ -4,7 +4,7 @@
 namespace core {
 
 // An axis-aligned rectangle in the object's local frame, centred on `offset`.
-class BoxCollider2D : public Behaviour<BoxCollider2D, Collider2D> {
+class BoxCollider2D final : public Behaviour<BoxCollider2D, Collider2D> {
 public:
     BoxCollider2D() = default;
     explicit BoxCollider2D(Vec2 size) : sizeValue(size) {}

@@ -4,7 +4,7 @@
 namespace core {
 
 // A circle centred on `offset`. A non-uniform scale uses the larger of its two factors.
-class CircleCollider2D : public Behaviour<CircleCollider2D, Collider2D> {
+class CircleCollider2D final : public Behaviour<CircleCollider2D, Collider2D> {
 public:
     CircleCollider2D() = default;
     explicit CircleCollider2D(float radius) : radiusValue(radius) {}

@@ -161,6 +161,7 @@ void PhysicsBody::Rebuild() {
         needsRebuild = false;
         return;
     }
+    fragment = rigidbody && rigidbody->type == RigidbodyType2D::Dynamic && area < PhysicsWorld::kFragmentArea;
     Vec2 newAnchor;
     if (weight > 0) newAnchor = {static_cast<float>(wx / weight), static_cast<float>(wy / weight)};
     else if (area > 0) newAnchor = {static_cast<float>(ax / area), static_cast<float>(ay / area)};

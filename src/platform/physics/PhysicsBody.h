@@ -49,6 +49,8 @@ public:
     b2Body* body = nullptr;
     int layer = 0;
     bool needsRebuild = true;
+    // A dynamic body smaller than PhysicsWorld::kFragmentArea: fragments pass through each other.
+    bool fragment = false;
 
 private:
     void Rebuild();

@@ -91,6 +91,7 @@ public:
         const PhysicsBody* ra = RecordOf(fa->GetBody());
         const PhysicsBody* rb = RecordOf(fb->GetBody());
         if (!ra || !rb) return true;
+        if (ra->fragment && rb->fragment && !fa->IsSensor() && !fb->IsSensor()) return false;
         return matrix.Collide(ra->layer, rb->layer);
     }
 

@@ -37,6 +37,13 @@ class PhysicsWorld : public System {
 public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
+    // Dynamic bodies whose shapes cover less than this (world units squared: a square of about
+    // 0.14) are fragments, and two fragments never collide with each other. Box2D grows every
+    // shape's box by a fixed 0.1 on each side, and more along its motion; in a pile of fragments
+    // every neighbour became a contact that each step walks (and Box2D's continuous pass walks
+    // all of them again for each impact it finds), so the frame grew with the square of the
+    // pieces. Fragments still meet larger pieces, the scenery and triggers.
+    static constexpr float kFragmentArea = 0.02f;
 
     explicit PhysicsWorld(World& world, Vec2 gravity = {0.0f, -9.81f});
     ~PhysicsWorld() override;

@@ -15,7 +15,7 @@ namespace core {
 // creates no fixture at all. HasShape() is then false and IsSliver() true, and the collider takes
 // no part in contacts; on a Rigidbody2D the body still falls (mass 1, Box2D's default) until the
 // owner decides the piece's fate, typically the slicer removing it and counting its area.
-class PolygonCollider2D : public Behaviour<PolygonCollider2D, Collider2D> {
+class PolygonCollider2D final : public Behaviour<PolygonCollider2D, Collider2D> {
 public:
     PolygonCollider2D() = default;
     explicit PolygonCollider2D(geom::Polygon outline) : outline(std::move(outline)) {}

@@ -28,7 +28,7 @@ enum class ForceMode2D {
 //
 // Units: positions in world units, angles in degrees, angular velocity in degrees per second,
 // torque in newton-metres (Box2D's radians underneath).
-class Rigidbody2D : public Behaviour<Rigidbody2D> {
+class Rigidbody2D final : public Behaviour<Rigidbody2D> {
 public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type(type) {}

@@ -38,6 +38,11 @@ Affine2 PolygonRenderer::RectMapping(Vec2 min, Vec2 size) {
     return {1.0f / w, 0, 0, -1.0f / h, -min.x / w, 1.0f + min.y / h};
 }
 
+PolygonRenderer::PolygonRenderer(const PolygonRenderer& other)
+    : Behaviour(other), Drawable(other), picture(other.picture), color(other.color), uvTransform(other.uvTransform),
+      edgeSoftness(other.edgeSoftness), outlineWidth(other.outlineWidth), outlineColor(other.outlineColor),
+      shape(other.shape) {}
+
 void PolygonRenderer::ShiftLocalOrigin(Vec2 delta) { uvTransform = uvTransform * Affine2::Translation(delta); }
 
 void PolygonRenderer::SetOutline(geom::Polygon outline) {
@@ -88,7 +93,8 @@ void PolygonRenderer::Draw(RenderContext& context) {
 
     // Fill.
     {
-        auto r = context.Reserve(texture, BlendMode::Alpha, int(points.size()), int(indices.size()));
+        const BlendMode fill = tint.a == 255 && (!texture || texture->opaque) ? BlendMode::None : BlendMode::Alpha;
+        auto r = context.Reserve(texture, fill, int(points.size()), int(indices.size()));
         for (size_t i = 0; i < points.size(); ++i) {
             const Vec2 p = toPixel.Apply(points[i]);
             const Vec2 uv = uvTransform.Apply(points[i]);

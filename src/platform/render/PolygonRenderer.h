@@ -19,7 +19,7 @@ namespace core {
 //
 // Edges are drawn with a soft fringe of `edgeSoftness` output pixels (anti-aliasing; SDL draws
 // hard-edged triangles), and an optional stroke along every ring.
-class PolygonRenderer : public Behaviour<PolygonRenderer>, public Drawable {
+class PolygonRenderer final : public Behaviour<PolygonRenderer>, public Drawable {
 public:
     Picture picture;
     Color color = Color::White();           // tint, or the fill without a picture
@@ -29,6 +29,10 @@ public:
     Color outlineColor{0, 0, 0, 0.55f};
 
     PolygonRenderer() { sortingLayer = SortingLayer::Items; }
+    // A copy takes the settings and the outline; its mesh is made when it is first drawn. A cut's
+    // copies get a new outline at once, so copying the item's mesh was work thrown away.
+    PolygonRenderer(const PolygonRenderer& other);
+    PolygonRenderer& operator=(const PolygonRenderer&) = delete;
 
     // The outline in local space (outer ring and holes, either orientation).
     void SetOutline(geom::Polygon outline);

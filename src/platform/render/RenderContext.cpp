@@ -136,7 +136,9 @@ void RenderContext::DrawSprite(const Picture& picture, const Affine2& localToWor
     Vec2 uvMin{0, 0}, uvMax{1, 1};
     if (flipX) std::swap(uvMin.x, uvMax.x);
     if (flipY) std::swap(uvMin.y, uvMax.y);
-    DrawQuadPixels(texture, corners, uvMin, uvMax, tint);
+    // An opaque picture with an opaque tint covers what is under it whatever the blend.
+    const bool opaque = texture->opaque && ToByte(tint.a) == 255;
+    DrawQuadPixels(texture, corners, uvMin, uvMax, tint, opaque ? BlendMode::None : BlendMode::Alpha);
 }
 
 void RenderContext::Flush() {

@@ -197,6 +197,16 @@ void RenderSystem::EndFrame() {
     }
 }
 
+namespace {
+
+bool AllOpaque(const art::Image& image) {
+    for (uint32_t p : image.pixels)
+        if (art::AlphaOf(p) != 255) return false;
+    return true;
+}
+
+} // namespace
+
 Texture RenderSystem::MakeTexture(const art::Image& image, bool streaming) {
     Texture t;
     if (!renderer || image.Empty()) return t;
@@ -213,6 +223,7 @@ Texture RenderSystem::MakeTexture(const art::Image& image, bool streaming) {
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
     t.width = image.width;
     t.height = image.height;
+    t.opaque = AllOpaque(image);
     return t;
 }
 
@@ -252,6 +263,7 @@ const Texture* RenderSystem::StreamTexture(uint64_t key, const art::Image& image
         s.texture = MakeTexture(image, true);
     } else if (changed) {
         SDL_UpdateTexture(s.texture.sdl, nullptr, image.pixels.data(), image.width * 4);
+        s.texture.opaque = AllOpaque(image);
     }
     return s.texture.sdl ? &s.texture : nullptr;
 }

@@ -11,7 +11,7 @@ constexpr int kAllSliceLayers = -1;
 // A scene object that the slicer can cut: its outline (outer ring and holes) in the object's
 // local coordinates, its slicing layer, and whether the object is removed once a cut has
 // replaced it by its pieces.
-class Sliceable2D : public Behaviour<Sliceable2D> {
+class Sliceable2D final : public Behaviour<Sliceable2D> {
 public:
     int sliceLayer = 0;
     bool removeAfterCut = true;

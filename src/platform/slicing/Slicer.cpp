@@ -35,7 +35,8 @@ namespace {
 geom::Vec2 G(Vec2 v) { return {v.x, v.y}; }
 Vec2 C(geom::Vec2 v) { return {v.x, v.y}; }
 
-geom::Polygon MapPolygon(const geom::Polygon& p, const std::function<geom::Vec2(geom::Vec2)>& f) {
+template <class F>
+geom::Polygon MapPolygon(const geom::Polygon& p, const F& f) {
     geom::Polygon out;
     out.outer.reserve(p.outer.size());
     for (auto v : p.outer) out.outer.push_back(f(v));
