@@ -71,8 +71,10 @@ public:
         // A final type is found by its exact type, which costs a compare where a failed cast walks
         // the class tree (a cut asks every new piece for its parts several times).
         if constexpr (std::is_final_v<T>) {
-            for (auto& c : components)
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            for (auto& c : components) {
+                const auto& component = *c;
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+            }
         } else {
             for (auto& c : components)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;

@@ -136,8 +136,8 @@ bool SweepTriangulator::Sweep() {
     inStatus_.assign(n, 0);
     diagonals_.clear();
     diagonals_.reserve(n / 2);
-    std::pmr::monotonic_buffer_resource nodes(static_cast<size_t>(n) * 24);
-    Status status(EdgeOrder{this}, &nodes);
+    NodeArena nodes(static_cast<size_t>(n) * 48);
+    Status status(EdgeOrder{this}, ArenaAllocator<int>(nodes));
     for (const int v : order) {
         const int p = prev_[v];
         const bool prevBelow = rank_[p] > rank_[v];

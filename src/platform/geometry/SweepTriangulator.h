@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory_resource>
 #include <set>
 #include <vector>
 
+#include "geometry/NodeArena.h"
 #include "geometry/Polygon.h"
 #include "geometry/Triangulation.h"
 
@@ -44,7 +44,7 @@ private:
         bool operator()(PointKey p, int e) const { return t->Side(e, p.v) < 0.0; }
     };
     // Its nodes come from one buffer per sweep: a node per edge from the heap cost more than the rest.
-    using Status = std::pmr::set<int, EdgeOrder>;
+    using Status = std::set<int, EdgeOrder, ArenaAllocator<int>>;
 
     void AddRing(const Ring& ring);
     double OrientNode(int a, int b, int c) const { return Orient(x[a], y[a], x[b], y[b], x[c], y[c]); }
