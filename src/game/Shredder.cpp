@@ -20,19 +20,25 @@ void Shredder::RemapReferences(const core::CloneMap& map) {
 
 void Shredder::CUT() {
     if (cutPoints.empty()) return;
-    const CutPoint& line = cutPoints[static_cast<size_t>(core::Random::Range(0, static_cast<int>(cutPoints.size())))];
-    const core::GameObject* start = line.startPoint.Get();
-    const core::GameObject* end = line.endPoint.Get();
-    if (!start || !end) return; // a line whose ends were removed from the scene cuts nothing
-    const core::Vec3 a = start->position(), b = end->position();
-    const auto results = core::Slicer::SliceAll({{a.x, a.y}, {b.x, b.y}}, core::kAllSliceLayers, true);
-    if (core::Trace::Enabled()) {
+    // The lines are tried from a random one on until one cuts something: a blind cut past the
+    // pieces would leave a piece standing between the blades for many intervals.
+    const size_t n = cutPoints.size();
+    const size_t first = static_cast<size_t>(core::Random::Range(0, static_cast<int>(n)));
+    for (size_t k = 0; k < n; ++k) {
+        const CutPoint& line = cutPoints[(first + k) % n];
+        const core::GameObject* start = line.startPoint.Get();
+        const core::GameObject* end = line.endPoint.Get();
+        if (!start || !end) continue; // a line whose ends were removed from the scene cuts nothing
+        const core::Vec3 a = start->position(), b = end->position();
+        const auto results = core::Slicer::SliceAll({{a.x, a.y}, {b.x, b.y}}, core::kAllSliceLayers, true);
         size_t objects = 0, pieces = 0;
         for (const core::SliceResult& r : results) {
             objects += r.newObjects.empty() ? 0 : 1;
             pieces += r.newObjects.size();
         }
-        if (objects) core::Trace::Emit("cut", {{"source", "shredder"}, {"objects", objects}, {"pieces", pieces}});
+        if (objects == 0) continue;
+        if (core::Trace::Enabled()) core::Trace::Emit("cut", {{"source", "shredder"}, {"objects", objects}, {"pieces", pieces}});
+        return;
     }
 }
 

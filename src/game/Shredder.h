@@ -6,9 +6,10 @@
 #include "core/Sequence.h"
 #include "game/CutPoint.h"
 
-// Cuts along one of its fixed lines, picked at random, at once when the scene starts and then
-// every cutInterval seconds of game time for as long as it exists (the timer stands still while
-// the time scale is 0). Its cuts are the slicer's own: no knife, no move, no sound.
+// Cuts along one of its fixed lines at once when the scene starts and then every cutInterval
+// seconds of game time for as long as it exists (the timer stands still while the time scale is
+// 0): the first line, from one picked at random on, that crosses a piece. Its cuts are the
+// slicer's own: no knife, no move, no sound.
 class Shredder : public core::Behaviour<Shredder> {
 public:
     // The name the repetition is scheduled by.

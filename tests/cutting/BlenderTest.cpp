@@ -314,6 +314,33 @@ TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
     }
 }
 
+TEST_F(BlenderTest, EveryShredderCutGoesThroughAPieceWhenOneOfItsLinesCrossesOne) {
+    Load();
+    // Three lines, two of them past every piece: a blind pick would cut the piece one time in three.
+    core::GameObject* shredderObject = world->CreateObject("Shredder");
+    std::vector<CutPoint> lines;
+    for (float y : {6.0f, 2.0f, -6.0f}) {
+        core::GameObject* a = world->CreateObject("CutStart", shredderObject);
+        core::GameObject* b = world->CreateObject("CutEnd", shredderObject);
+        a->SetPosition({-3.5f, y, 0});
+        b->SetPosition({3.5f, y, 0});
+        lines.push_back(CutPoint{a, b});
+    }
+    core::Ref<Shredder> shredder = shredderObject->AddComponent<Shredder>();
+    shredder->cutPoints = lines;
+    shredder->cutInterval = 0.05f;
+    world->Step(kFrame);
+    int cuts = 0;
+    for (int i = 0; i < 100; ++i) {
+        core::Ref<core::GameObject> piece = MakePiece(1, 8);
+        world->Step(kFrame);
+        if (!piece) ++cuts;
+        else world->Destroy(piece.Get());
+    }
+    EXPECT_GE(cuts, 19) << "every fifth frame, whichever line was picked first";
+    EXPECT_LE(cuts, 21);
+}
+
 TEST_F(BlenderTest, AtTimeScaleZeroTheShredderStandsStillAndConsumptionsWait) {
     withShredder = true;
     shredderFrom = {-3.5f, 0};
