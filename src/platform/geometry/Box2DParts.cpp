@@ -302,10 +302,14 @@ std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidO
         if (sx != 0.0 || sy != 0.0) {
             size_t keptCount = 0;
             for (Ring& part : parts) {
+                bool moved = false;
                 for (Vec2& v : part) {
-                    v = {static_cast<float>(v.x - sx), static_cast<float>(v.y - sy)};
+                    const Vec2 w{static_cast<float>(v.x - sx), static_cast<float>(v.y - sy)};
+                    moved = moved || !(w == v);
+                    v = w;
                 }
-                if (IsEngineReadyPart(part)) {
+                // A shift smaller than the float spacing leaves the part as it was judged in Repair.
+                if (!moved || IsEngineReadyPart(part)) {
                     if (&parts[keptCount] != &part) {
                         parts[keptCount] = std::move(part);
                     }
