@@ -63,7 +63,9 @@ Vec2 PolygonCollider2D::CurrentScale() const { return gameObject() ? gameObject(
 const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
     const Vec2 o = offset();
     if (cache.valid && cache.scale == scale && cache.offset == o) return cache;
-    cache = {};
+    // The parts' buffer is kept (a copied collider brings one of the right size).
+    cache.parts.clear();
+    cache.centroid = {};
     cache.scale = scale;
     cache.offset = o;
     cache.valid = true;
