@@ -1,6 +1,8 @@
 #include "scene/GameScene.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "ads/TestAdsOverlay.h"
 #include "core/GameObject.h"
@@ -32,10 +34,13 @@ namespace {
 // The deployment settings, in one place.
 VelaAppSettings AppSettings() {
     VelaAppSettings settings; // placeholder ad keys and links until a release fills in its own
+    // The ad start-up log is a developer's aid: drawn over the jug it spoils every screenshot,
+    // so it shows only when asked for (SLICE_SHOW_AD_LOG=1), and never in a release build.
 #ifdef NDEBUG
-    settings.showAdLog = false; // release builds never show the ad start-up log
+    settings.showAdLog = false;
 #else
-    settings.showAdLog = true;
+    const char* show = std::getenv("SLICE_SHOW_AD_LOG");
+    settings.showAdLog = show && std::string_view(show) == "1";
 #endif
     return settings;
 }

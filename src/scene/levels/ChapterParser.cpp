@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "levels/LevelParser.h"
+#include "levels/NestingDepth.h"
 
 namespace {
 
@@ -132,34 +133,6 @@ struct Reader {
     }
 };
 
-// The line of the first list or object opened deeper than kMaxDepth, or 0 (strings and
-// comments skipped, as the parser skips them).
-size_t DeepLine(std::string_view text) {
-    int depth = 0;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (c == '\n') ++line;
-        if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i)
-                if (text[i] == '\\') ++i;
-            if (i < text.size() && text[i] == '\n') ++line;
-        } else if (c == '/' && next == '/') {
-            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-        } else if (c == '/' && next == '*') {
-            for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/'); ++i)
-                if (text[i] == '\n') ++line;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return line;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 ChapterParser::Result ChapterParser::Parse(std::string_view text, const std::string& name) {
@@ -170,7 +143,7 @@ ChapterParser::Result ChapterParser::Parse(std::string_view text, const std::str
         result.chapters.clear();
         return result;
     };
-    if (const size_t line = DeepLine(text)) {
+    if (const size_t line = LineNestedDeeperThan(text, kMaxDepth)) {
         r.Fail("lists and objects nest more than " + std::to_string(kMaxDepth) + " deep (at line " + std::to_string(line) + ")");
         return failed();
     }

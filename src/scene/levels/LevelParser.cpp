@@ -9,6 +9,7 @@
 
 #include "art/BonusArt.h"
 #include "art/ItemArt.h"
+#include "levels/NestingDepth.h"
 #include "levels/PolygonChecks.h"
 #include "levels/ShapePresets.h"
 
@@ -80,36 +81,6 @@ std::string TypeName(const json& j) {
     case json::value_t::object: return "an object";
     default: return "a number";
     }
-}
-
-// The line of the first list or object opened deeper than kMaxDepth, or 0. Checked before the
-// parse so that a file nested a hundred thousand deep costs no more than its reading, and no
-// code after it (messages, copies) ever walks a deep value. Strings and comments are skipped as
-// the parser skips them.
-size_t DeepLine(std::string_view text) {
-    int depth = 0;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (c == '\n') ++line;
-        if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i)
-                if (text[i] == '\\') ++i;
-            if (i < text.size() && text[i] == '\n') ++line;
-        } else if (c == '/' && next == '/') {
-            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-        } else if (c == '/' && next == '*') {
-            for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/'); ++i)
-                if (text[i] == '\n') ++line;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return line;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return 0;
 }
 
 std::string KindList() {
@@ -690,7 +661,7 @@ LevelParser::Result LevelParser::Parse(std::string_view text, const std::string&
     Result result;
     Reader r(name, result.warnings);
     json doc;
-    if (const size_t line = DeepLine(text)) {
+    if (const size_t line = LineNestedDeeperThan(text, kMaxDepth)) {
         r.Fail("lists and objects nest more than " + std::to_string(kMaxDepth) + " deep (at line " + std::to_string(line) +
                "); a level needs only a few");
         result.error = r.error;
