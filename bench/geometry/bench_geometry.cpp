@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
+#include <string>
+#include <tuple>
 
 #include "InstructionCount.h"
 #include "geometry/Box2DParts.h"
@@ -44,9 +47,17 @@ Segment Stroke() {
     return {{-c, -s}, {c, s}};
 }
 
+// Calls made in the counted stretches, over every run of a benchmark (the trial runs included):
+// what the callgrind pass divides its count by. One counter per benchmark and argument.
+int64_t& CallsCounted(const char* benchmark, bool hole, const benchmark::State& state) {
+    static std::map<std::tuple<std::string, bool, int64_t>, int64_t> calls;
+    return calls[{benchmark, hole, state.range(0)}];
+}
+
 void RunLinearCut(benchmark::State& state, bool hole) {
     const Polygon p = Regular(static_cast<int>(state.range(0)), hole);
     const Segment s = Stroke();
+    SLICE_CALLGRIND_BEGIN();
     for (auto _ : state) {
         CutResult r = LinearCut(p, s);
         benchmark::DoNotOptimize(r.pieces.data());
@@ -55,6 +66,8 @@ void RunLinearCut(benchmark::State& state, bool hole) {
             break;
         }
     }
+    SLICE_CALLGRIND_END();
+    state.counters["calls_counted"] = static_cast<double>(CallsCounted("cut", hole, state) += state.iterations());
 }
 
 constexpr double kClipperScale = 1 << 20;
@@ -84,6 +97,7 @@ void RunClipperSplit(benchmark::State& state, bool hole) {
     };
     const ClipperLib::Path halfPlane{pt(-far * ux, -far * uy), pt(far * ux, far * uy), pt(far * ux + far * nx, far * uy + far * ny),
                                      pt(-far * ux + far * nx, -far * uy + far * ny)};
+    SLICE_CALLGRIND_BEGIN();
     for (auto _ : state) {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
@@ -95,6 +109,8 @@ void RunClipperSplit(benchmark::State& state, bool hole) {
         benchmark::DoNotOptimize(inside.data());
         benchmark::DoNotOptimize(outside.data());
     }
+    SLICE_CALLGRIND_END();
+    state.counters["calls_counted"] = static_cast<double>(CallsCounted("clipper", hole, state) += state.iterations());
 }
 
 void BM_LinearCut(benchmark::State& state) { RunLinearCut(state, false); }

@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <cmath>
 
 #include "InstructionCount.h"
 #include "core/Random.h"
 #include "core/World.h"
+#include "physics/Physics2D.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
@@ -15,6 +17,8 @@ using namespace core;
 
 namespace {
 
+constexpr int kPieceLayer = 10;
+
 // A pile of pieces on screen like the ones the shredder sees: irregular hexagons in a narrow band
 // that one long segment crosses.
 void BuildPieces(World& w, int count) {
@@ -22,7 +26,7 @@ void BuildPieces(World& w, int count) {
     for (int i = 0; i < count; ++i) {
         GameObject* o = w.CreateObject("Piece");
         o->SetActive(false);
-        o->layer = 10;
+        o->layer = kPieceLayer;
         o->SetLocalPosition({Random::Range(-2.6f, 2.6f), Random::Range(-0.08f, 0.08f), 0});
         o->SetLocalRotation(Random::Range(0.0f, 360.0f));
         geom::Polygon p;
@@ -50,6 +54,16 @@ void SliceAllPieces(benchmark::State& state, int count) {
         auto physics = std::make_unique<PhysicsWorld>(*w);
         BuildPieces(*w, count);
         physics->SyncBodies();
+        // Every item in play has been through Box2D's broad phase before a stroke reaches it; a
+        // step of no time does that without moving anything. Without it every removed item
+        // searched the broad phase's list of all new proxies, which play never does. The pieces
+        // of this pile overlap (no pile in play does), so they are kept from making contacts.
+        // (The matrix is set directly: through Physics2D a change re-files every proxy again.)
+        LayerCollisionMatrix& matrix = Physics2D::MatrixOf(*w);
+        const uint32_t row = matrix.rows[kPieceLayer];
+        matrix.rows[kPieceLayer] &= ~(1u << kPieceLayer);
+        physics->Native().Step(0.0f, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+        matrix.rows[kPieceLayer] = row;
         state.ResumeTiming();
         SLICE_CALLGRIND_BEGIN();
         auto results = Slicer::SliceAll({{-3, -0.05f}, {3, 0.05f}}, kAllSliceLayers, true);

@@ -170,8 +170,11 @@ void PlayField::Build(core::World& w) {
         Finish(*Drawn(o, chute, 1), side < 0 ? "field/chute/left" : "field/chute/right", "rail", chute, kRail, kRailEdge);
         framePart(o);
         const float x = side * (GameScene::kJugHalfWidth + 0.06f), rim = GameScene::kBlenderRimY;
-        framePart(StaticShape(w, field, field::kJugWall, Quad({x - 0.06f, GameScene::kBlenderFloorY - 0.4f}, {x + 0.06f, GameScene::kBlenderFloorY - 0.4f},
-                                                    {x + 0.06f, rim - 0.3f}, {x - 0.06f, rim - 0.3f}), 0));
+        // Its top comes to a point: where a pit takes the chute away, a flat top would be a ledge
+        // that pieces come to rest on, between the jug and the pit.
+        const float bottom = GameScene::kBlenderFloorY - 0.4f, top = rim - 0.3f;
+        const geom::Polygon jugWall{{{x - 0.06f, bottom}, {x + 0.06f, bottom}, {x + 0.06f, top}, {x, top + 0.14f}, {x - 0.06f, top}}, {}};
+        framePart(StaticShape(w, field, field::kJugWall, jugWall, 0));
     }
 
     // The progress zone: pieces falling into the funnel pass from the item layer to the

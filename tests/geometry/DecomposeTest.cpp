@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <random>
 
@@ -319,6 +320,29 @@ TEST(ConvexDecompose, RespectsTheVertexLimit) {
         EXPECT_NEAR(PartsArea(parts), RingArea(p.outer), 1e-5) << maxVertices;
     }
     EXPECT_TRUE(AllConvex(ConvexDecompose(p, 1), 3)); // below 3 counts as triangles
+}
+
+// A small convex piece as a cut leaves it: clockwise, a point repeated and one on an edge. It
+// comes back whole, counter-clockwise, with its corners only, at most maxVertices; one vertex
+// over the limit is split instead.
+TEST(ConvexDecompose, SmallConvexOutlineComesBackAsItsCleanedSelf) {
+    const Polygon piece{{{0, 0}, {0, 1}, {1, 2}, {1, 2}, {2, 1}, {2, 0.5f}, {2, 0}, {1, -0.5f}}, {}};
+    const Ring corners{{1, -0.5f}, {2, 0}, {2, 1}, {1, 2}, {0, 1}, {0, 0}};
+    for (int maxVertices : {6, 8}) {
+        const std::vector<Ring> parts = ConvexDecompose(piece, maxVertices);
+        ASSERT_EQ(parts.size(), 1u) << maxVertices;
+        const Ring& part = parts[0];
+        ASSERT_EQ(part.size(), corners.size()) << maxVertices;
+        const auto start = std::find(part.begin(), part.end(), corners[0]);
+        ASSERT_NE(start, part.end()) << maxVertices;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            EXPECT_EQ(part[(static_cast<size_t>(start - part.begin()) + k) % part.size()], corners[k]) << maxVertices << ", corner " << k;
+        }
+    }
+    const std::vector<Ring> split = ConvexDecompose(piece, 5);
+    EXPECT_EQ(split.size(), 2u);
+    EXPECT_TRUE(AllConvex(split, 5));
+    EXPECT_NEAR(PartsArea(split), 3.5, 1e-6);
 }
 
 TEST(ConvexDecompose, OutlineWithoutAreaGivesNoParts) {

@@ -10,6 +10,7 @@
 #include "art/ItemArt.h"
 #include "art/PictureLibrary.h"
 #include "core/Log.h"
+#include "feedback/RotateRigidbody.h"
 #include "game/ItemSizeTracker.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelLoader.h"
@@ -154,7 +155,14 @@ TEST_F(ShippedLevelsTest, TemplatesHaveTheHierarchyTheLevelModelNeeds) {
         const GameObject* scenery = root->FindChild("Scenery");
         ASSERT_NE(scenery, nullptr);
         for (const GameObject* s : scenery->children()) {
-            EXPECT_EQ(s->GetComponent<Rigidbody2D>(), nullptr) << "scenery is static";
+            // Scenery is static, but for a turning blocker or paddle: a kinematic body that nothing pushes.
+            const auto* body = s->GetComponent<Rigidbody2D>();
+            if (s->GetComponent<RotateRigidbody>()) {
+                ASSERT_NE(body, nullptr) << "turning scenery turns a body";
+                EXPECT_EQ(body->bodyType(), RigidbodyType2D::Kinematic);
+            } else {
+                EXPECT_EQ(body, nullptr) << "scenery is static";
+            }
             EXPECT_NE(s->GetComponent<PolygonCollider2D>(), nullptr);
             EXPECT_NE(s->GetComponent<PolygonRenderer>(), nullptr);
             EXPECT_EQ(s->GetComponent<Item>(), nullptr) << "scenery is never counted or cut";

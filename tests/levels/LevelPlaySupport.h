@@ -8,6 +8,7 @@
 #include "core/World.h"
 #include "game/Item.h"
 #include "game/Level.h"
+#include "levels/LaunchOnStart.h"
 #include "levels/LevelData.h"
 #include "levels/ShapePresets.h"
 #include "physics/PhysicsWorld.h"
@@ -84,7 +85,9 @@ public:
         const Level* l = level->GetComponent<Level>();
         out.totalArea = l->totalArea;
         std::vector<std::pair<core::GameObject*, core::Vec2>> start;
-        for (core::GameObject* p : Pieces()) start.push_back({p, p->position().XY()});
+        // A thrown item flies in and lands: only the items put in place are expected to stay there.
+        for (core::GameObject* p : Pieces())
+            if (!p->GetComponent<LaunchOnStart>()) start.push_back({p, p->position().XY()});
         Run(settleSeconds);
         for (auto& [o, at] : start) {
             if (o->IsMarkedForDestroy() || !o->activeInHierarchy()) {

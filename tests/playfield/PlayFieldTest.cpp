@@ -9,6 +9,7 @@
 #include "levels/FieldNames.h"
 #include "art/PictureLibrary.h"
 #include "physics/PolygonCollider2D.h"
+#include "physics/Rigidbody2D.h"
 #include "render/PolygonRenderer.h"
 #include "render/SpriteRenderer.h"
 #include "scene/GameScene.h"
@@ -85,6 +86,40 @@ TEST_F(PlayFieldTest, TheChuteIsASteepDrawnSlideIntoTheJug) {
         EXPECT_GT(std::atan2(drop, GameScene::kWallInnerX - GameScene::kJugHalfWidth) * 57.3f, 40.0f) << "steep";
         EXPECT_EQ(chute->GetComponent<core::PolygonCollider2D>()->friction(), 0.0f) << "and glazed";
     }
+}
+
+// Level 9 has a pit on the right: no chute there, and the jug's wall stands bare beside the pit.
+// A box dropped just off the middle of its top slides off one side or the other; on a flat top it
+// would lie there, neither in play nor on its way to the blender.
+TEST(PlayFieldPit, NothingLiesOnTheJugWallWhereAPitTookTheChuteAway) {
+    BotSession::Options o;
+    o.assetsFolder = PLAYFIELD_ASSETS_DIR;
+    BotSession session(o);
+    session.Start({false, 9});
+    core::GameObject* field = session.world().Find(field::kPlayField);
+    ASSERT_NE(field, nullptr);
+    const core::GameObject* chute = field->FindChild(field::kChuteRight);
+    ASSERT_TRUE(chute && !chute->activeInHierarchy()) << "the right pit takes the chute away";
+    const core::GameObject* wall = nullptr;
+    for (const core::GameObject* c : field->children())
+        if (c->name == field::kJugWall) {
+            const auto& outline = c->GetComponent<core::PolygonCollider2D>()->shape().outer;
+            if (std::any_of(outline.begin(), outline.end(), [](const geom::Vec2& p) { return p.x > 0; })) wall = c;
+        }
+    ASSERT_NE(wall, nullptr);
+    float top = -1e9f, topX = 0;
+    for (const geom::Vec2& p : wall->GetComponent<core::PolygonCollider2D>()->shape().outer) {
+        const core::Vec2 w = wall->TransformPoint(core::Vec2{p.x, p.y});
+        if (w.y > top) top = w.y, topX = w.x;
+    }
+
+    core::GameObject* box = session.world().CreateObject("Box");
+    box->SetPosition({topX + 0.02f, top + 0.2f, 0});
+    box->AddComponent<core::PolygonCollider2D>(geom::Polygon{{{-0.15f, -0.15f}, {0.15f, -0.15f}, {0.15f, 0.15f}, {-0.15f, 0.15f}}, {}});
+    box->AddComponent<core::Rigidbody2D>();
+    session.Frames(150);
+    const core::Vec2 at = box->position().XY();
+    EXPECT_TRUE(std::fabs(at.x - topX) > 0.2f || at.y < top - 0.3f) << "still on the wall's top at " << at.x << ", " << at.y;
 }
 
 TEST(PlayFieldLook, ALevelIsPlayedOnItsChaptersBackgroundAndFrame) {

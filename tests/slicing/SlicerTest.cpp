@@ -2,6 +2,7 @@
 
 #include "core/World.h"
 #include "geometry/Box2DParts.h"
+#include "geometry/LinearCut.h"
 #include "geometry/Polygon.h"
 #include "slicing/Slicer.h"
 #include "slicing/StrokeController.h"
@@ -131,6 +132,41 @@ TEST_F(SlicerFixture, ARingSlitOnOneSideBecomesOnePieceWithoutTheHole) {
     GameObject* c = r.newObjects[0].Get();
     SliceResult again = Slicer::LinearCut(*c->GetComponent<Sliceable2D>(), {{3, 0.3f}, {0, 0.3f}}, true);
     EXPECT_EQ(again.newObjects.size(), 2u);
+}
+
+// The world outlines a cut reports are the local pieces placed exactly as the item's own
+// TransformPoint places them, through every parent (turned, scaled, moved).
+TEST_F(SlicerFixture, ReportedOutlinesArePlacedAsTheItemPlacesItsPoints) {
+    GameObject* outer = w.CreateObject("Outer");
+    outer->SetLocalPosition({0.3f, -1.7f, 0});
+    outer->SetLocalRotation(33.0f);
+    outer->SetLocalScale({1.5f, 0.75f, 1});
+    GameObject* inner = w.CreateObject("Inner", outer);
+    inner->SetLocalPosition({-0.9f, 0.4f, 0});
+    inner->SetLocalRotation(-71.0f);
+    GameObject* item = MakeItem("Item", {0.25f, 0.1f, 0}, 0.5f);
+    item->SetParent(inner);
+    item->SetLocalRotation(12.5f);
+    const Vec3 centre = item->position();
+    const geom::Segment stroke{{centre.x - 4.0f, centre.y - 1.3f}, {centre.x + 4.0f, centre.y + 1.1f}};
+    auto toLocal = [item](geom::Vec2 p) {
+        const Vec2 l = item->InverseTransformPoint({p.x, p.y});
+        return geom::Vec2{l.x, l.y};
+    };
+    const geom::Segment local{toLocal(stroke.a), toLocal(stroke.b)};
+    const geom::CutResult expected = geom::LinearCut(item->GetComponent<Sliceable2D>()->Outline(), local);
+    const SliceResult r = Slicer::LinearCut(*item->GetComponent<Sliceable2D>(), stroke, false);
+    ASSERT_EQ(r.polygons.size(), 2u);
+    ASSERT_EQ(expected.pieces.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(r.polygons[k].outer.size(), expected.pieces[k].outer.size());
+        for (size_t i = 0; i < r.polygons[k].outer.size(); ++i) {
+            const geom::Vec2 v = expected.pieces[k].outer[i];
+            const Vec2 placed = item->TransformPoint({v.x, v.y});
+            EXPECT_EQ(r.polygons[k].outer[i].x, placed.x) << "piece " << k << ", vertex " << i;
+            EXPECT_EQ(r.polygons[k].outer[i].y, placed.y) << "piece " << k << ", vertex " << i;
+        }
+    }
 }
 
 TEST_F(SlicerFixture, InactiveObjectsAreNotSliced) {

@@ -22,7 +22,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate) 
     if (wantsUpdate) ownerWorld->RegisterUpdate(c);
     if (markedForDestroy) return;
     if (ownerWorld->buildDepth > 0) {
-        ownerWorld->toWake.emplace_back(this);
+        ownerWorld->DeferWake(this);
     } else if (activeInHierarchyFlag) {
         ownerWorld->WakeComponent(c);
     }
@@ -44,7 +44,7 @@ void GameObject::RecomputeActive(bool parentActive) {
             if (now) {
                 if (!c->awoken) {
                     if (ownerWorld->buildDepth == 0) ownerWorld->WakeComponent(c);
-                    else ownerWorld->toWake.emplace_back(this);
+                    else ownerWorld->DeferWake(this);
                 } else if (c->enabled) {
                     ownerWorld->EnableComponent(c);
                 }

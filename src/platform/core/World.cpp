@@ -93,7 +93,7 @@ GameObject* World::CreateObject(std::string_view name, GameObject* parent) {
     if (parent) parent->childObjects.push_back(object);
     else roots.push_back(object);
     object->activeInHierarchyFlag = parent ? parent->activeInHierarchyFlag : true;
-    if (buildDepth > 0) toWake.emplace_back(object);
+    if (buildDepth > 0) DeferWake(object);
     return object;
 }
 
@@ -106,7 +106,8 @@ GameObject* World::CloneRecursive(const GameObject* original, CloneMap& map) {
     copy->localScl = original->localScl;
     copy->activeSelfFlag = original->activeSelfFlag;
     map.Add(original, copy);
-    toWake.emplace_back(copy);
+    DeferWake(copy);
+    copy->components.reserve(original->components.size());
     for (const auto& c : original->components) {
         std::unique_ptr<Component> cc = c->Clone();
         map.Add(c.get(), cc.get());
@@ -128,6 +129,9 @@ GameObject* World::Instantiate(const GameObject* original, GameObject* parent,
     Entered entered(this);
     ++buildDepth;
     CloneMap map;
+    // Room for an object without children, which is what a cut copies.
+    map.pairs.reserve(1 + original->components.size());
+    map.copiedComponents.reserve(original->components.size());
     GameObject* copy = CloneRecursive(original, map);
     copy->parentObject = parent;
     if (parent) parent->childObjects.push_back(copy);
@@ -143,13 +147,27 @@ GameObject* World::Instantiate(const GameObject* original, GameObject* parent,
     map.Seal();
     for (Component* c : map.copiedComponents) c->RemapReferences(map);
     if (configure) configure(copy);
-    if (--buildDepth == 0) {
-        std::vector<Ref<GameObject>> wake;
-        wake.swap(toWake);
-        for (auto& ref : wake)
-            if (GameObject* o = ref.Get()) WakeHierarchy(o);
-    }
+    if (--buildDepth == 0) WakeDeferred();
     return copy;
+}
+
+void World::DeferWake(GameObject* object) {
+    // Waking an object wakes every component it has by then: one entry in a row is enough (a
+    // piece made by a cut would otherwise be listed once for itself and once per component).
+    if (toWake.empty() || !(toWake.back().Id() == object->Id())) toWake.emplace_back(object);
+}
+
+void World::WakeDeferred() {
+    // The list is handed over before anything wakes (a waking component may build more), and its
+    // buffer comes back afterwards, so that a cut making hundreds of pieces allocates it once.
+    std::vector<Ref<GameObject>> wake;
+    wake.swap(toWake);
+    for (auto& ref : wake)
+        if (GameObject* o = ref.Get()) WakeHierarchy(o);
+    if (toWake.empty()) {
+        wake.clear();
+        toWake.swap(wake);
+    }
 }
 
 void World::WakeHierarchy(GameObject* object) {
@@ -364,12 +382,7 @@ void World::ApplySceneLoad() {
     Trace::Emit("scene", {{"op", "load"}, {"index", index}});
     ++buildDepth;
     scenes[index](*this);
-    if (--buildDepth == 0) {
-        std::vector<Ref<GameObject>> wake;
-        wake.swap(toWake);
-        for (auto& ref : wake)
-            if (GameObject* o = ref.Get()) WakeHierarchy(o);
-    }
+    if (--buildDepth == 0) WakeDeferred();
 }
 
 // ---- the frame -------------------------------------------------------------------------------

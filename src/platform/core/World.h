@@ -220,6 +220,9 @@ private:
     };
 
     void WakeHierarchy(GameObject* object);
+    // An object made or given a component while waking is deferred, and the deferred ones woken.
+    void DeferWake(GameObject* object);
+    void WakeDeferred();
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);

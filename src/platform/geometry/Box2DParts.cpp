@@ -20,53 +20,79 @@ double Orient(P a, P b, P c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * 
 
 double Dist2(P a, P b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
-double AreaOf(const std::vector<P>& poly) {
+// A part's points on the stack: a convex part from the decomposition has at most the engine's
+// vertex count, and repairing it only removes points, so nothing here allocates.
+struct Points {
+    P p[kEngineMaxPolygonVertices];
+    int n = 0;
+
+    void Erase(int i) {
+        for (int k = i + 1; k < n; ++k) {
+            p[k - 1] = p[k];
+        }
+        --n;
+    }
+};
+
+double AreaOf(const Points& poly) {
     double sum = 0.0;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        sum += (poly[j].x - poly[0].x) * (poly[i].y - poly[0].y) - (poly[i].x - poly[0].x) * (poly[j].y - poly[0].y);
+    for (int i = 0, j = poly.n - 1; i < poly.n; j = i++) {
+        sum += (poly.p[j].x - poly.p[0].x) * (poly.p[i].y - poly.p[0].y) - (poly.p[i].x - poly.p[0].x) * (poly.p[j].y - poly.p[0].y);
     }
     return 0.5 * sum;
 }
 
-// Strictly convex counter-clockwise hull (monotone chain); collinear points are dropped.
-std::vector<P> Hull(std::vector<P> pts) {
-    std::sort(pts.begin(), pts.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (pts.size() < 3) {
+// Strictly convex counter-clockwise hull (monotone chain); collinear points are dropped. The
+// points are distinct (welded), so their order by x then y is the one any sort gives.
+Points Hull(Points pts) {
+    for (int i = 1; i < pts.n; ++i) {
+        const P v = pts.p[i];
+        int j = i;
+        for (; j > 0 && (v.x < pts.p[j - 1].x || (v.x == pts.p[j - 1].x && v.y < pts.p[j - 1].y)); --j) {
+            pts.p[j] = pts.p[j - 1];
+        }
+        pts.p[j] = v;
+    }
+    if (pts.n < 3) {
         return pts;
     }
-    std::vector<P> hull(2 * pts.size());
-    size_t k = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && Orient(hull[k - 2], hull[k - 1], pts[i]) <= 0.0) {
+    P hull[2 * kEngineMaxPolygonVertices];
+    int k = 0;
+    for (int i = 0; i < pts.n; ++i) {
+        while (k >= 2 && Orient(hull[k - 2], hull[k - 1], pts.p[i]) <= 0.0) {
             --k;
         }
-        hull[k++] = pts[i];
+        hull[k++] = pts.p[i];
     }
-    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
-        while (k >= t && Orient(hull[k - 2], hull[k - 1], pts[i]) <= 0.0) {
+    for (int i = pts.n - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && Orient(hull[k - 2], hull[k - 1], pts.p[i]) <= 0.0) {
             --k;
         }
-        hull[k++] = pts[i];
+        hull[k++] = pts.p[i];
     }
-    hull.resize(k - 1);
-    return hull;
+    Points out;
+    out.n = k - 1;
+    for (int i = 0; i < out.n; ++i) {
+        out.p[i] = hull[i];
+    }
+    return out;
 }
 
 // Drops corners too close to the line through their neighbours, flattest first.
-void DropFlatCorners(std::vector<P>& poly) {
+void DropFlatCorners(Points& poly) {
     double size = 0.0;
-    for (const P& p : poly) {
-        size = std::max({size, std::abs(p.x - poly[0].x), std::abs(p.y - poly[0].y)});
+    for (int i = 0; i < poly.n; ++i) {
+        size = std::max({size, std::abs(poly.p[i].x - poly.p[0].x), std::abs(poly.p[i].y - poly.p[0].y)});
     }
     const double tolerance = std::max<double>(kCollinearDistance, kCollinearRelative * size);
-    while (poly.size() >= 3) {
-        size_t worst = 0;
+    while (poly.n >= 3) {
+        int worst = 0;
         double worstDist = 1e300;
-        const size_t n = poly.size();
-        for (size_t i = 0; i < n; ++i) {
-            const P a = poly[(i + n - 1) % n];
-            const P b = poly[i];
-            const P c = poly[(i + 1) % n];
+        const int n = poly.n;
+        for (int i = 0; i < n; ++i) {
+            const P a = poly.p[(i + n - 1) % n];
+            const P b = poly.p[i];
+            const P c = poly.p[(i + 1) % n];
             const double chord = std::sqrt(Dist2(a, c));
             const double d = chord > 0.0 ? Orient(a, b, c) / chord : -1.0;
             if (d < worstDist) {
@@ -77,58 +103,47 @@ void DropFlatCorners(std::vector<P>& poly) {
         if (worstDist >= tolerance) {
             return;
         }
-        poly.erase(poly.begin() + static_cast<std::ptrdiff_t>(worst));
+        poly.Erase(worst);
     }
 }
 
-void Repair(std::vector<P> pts, std::vector<Ring>& out, int depth) {
+// One convex part of at most the engine's vertex count, made fit for it in place; false when it
+// must be dropped.
+bool Repair(Ring& part) {
     // Weld in single precision, as the engine will see the points.
-    std::vector<P> welded;
-    welded.reserve(pts.size());
+    Points welded;
     const double weld2 = static_cast<double>(kWeldDistance) * kWeldDistance;
-    for (const P& raw : pts) {
-        const P p{static_cast<float>(raw.x), static_cast<float>(raw.y)};
+    for (Vec2 raw : part) {
+        const P p{raw.x, raw.y};
         bool unique = true;
-        for (const P& q : welded) {
-            if (Dist2(p, q) < weld2) {
+        for (int i = 0; i < welded.n; ++i) {
+            if (Dist2(p, welded.p[i]) < weld2) {
                 unique = false;
                 break;
             }
         }
         if (unique) {
-            welded.push_back(p);
+            welded.p[welded.n++] = p;
         }
     }
-    if (welded.size() < 3) {
-        return;
+    if (welded.n < 3) {
+        return false;
     }
-    for (const P& p : welded) {
-        if (!(std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate)) {
-            return;
+    for (int i = 0; i < welded.n; ++i) {
+        if (!(std::abs(welded.p[i].x) <= kMaxCoordinate && std::abs(welded.p[i].y) <= kMaxCoordinate)) {
+            return false;
         }
     }
-    std::vector<P> hull = Hull(std::move(welded));
+    Points hull = Hull(welded);
     DropFlatCorners(hull);
-    if (hull.size() < 3 || AreaOf(hull) < kMinPartArea) {
-        return;
+    if (hull.n < 3 || AreaOf(hull) < kMinPartArea) {
+        return false;
     }
-    if (static_cast<int>(hull.size()) > kEngineMaxPolygonVertices && depth < 16) {
-        const size_t h = hull.size() / 2;
-        std::vector<P> left(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(h + 1));
-        std::vector<P> right(hull.begin() + static_cast<std::ptrdiff_t>(h), hull.end());
-        right.push_back(hull[0]);
-        Repair(std::move(left), out, depth + 1);
-        Repair(std::move(right), out, depth + 1);
-        return;
+    part.resize(static_cast<size_t>(hull.n));
+    for (int i = 0; i < hull.n; ++i) {
+        part[static_cast<size_t>(i)] = {static_cast<float>(hull.p[i].x), static_cast<float>(hull.p[i].y)};
     }
-    Ring ring;
-    ring.reserve(hull.size());
-    for (const P& p : hull) {
-        ring.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
-    }
-    if (IsEngineReadyPart(ring)) {
-        out.push_back(std::move(ring));
-    }
+    return IsEngineReadyPart(part);
 }
 
 } // namespace
@@ -253,16 +268,19 @@ std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidO
     for (const Ring& h : localOutline.holes) {
         centred.holes.push_back(shift(h));
     }
-    const std::vector<Ring> convex = ConvexDecompose(centred, kEngineMaxPolygonVertices);
-    parts.reserve(convex.size());
-    std::vector<P> pts;
-    for (const Ring& part : convex) {
-        pts.clear();
-        for (Vec2 p : part) {
-            pts.push_back({p.x, p.y});
+    // Each part is repaired in place, and the survivors keep their order.
+    parts = ConvexDecompose(centred, kEngineMaxPolygonVertices);
+    size_t repaired = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        // The decomposition makes parts of at most the engine's vertex count.
+        if (parts[i].size() <= static_cast<size_t>(kEngineMaxPolygonVertices) && Repair(parts[i])) {
+            if (repaired != i) {
+                parts[repaired] = std::move(parts[i]);
+            }
+            ++repaired;
         }
-        Repair(pts, parts, 0);
     }
+    parts.resize(repaired);
     // Place the origin on the centroid of the parts themselves (dropped slivers, or an outline that
     // is not simple, can move it away from the outline's): the engine subtracts mass * |centre|^2
     // from the inertia about the origin, which must not cancel out in single precision.
@@ -282,17 +300,23 @@ std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidO
         const double sx = mx / (3.0 * area);
         const double sy = my / (3.0 * area);
         if (sx != 0.0 || sy != 0.0) {
-            std::vector<Ring> shifted;
-            shifted.reserve(parts.size());
+            size_t keptCount = 0;
             for (Ring& part : parts) {
+                bool moved = false;
                 for (Vec2& v : part) {
-                    v = {static_cast<float>(v.x - sx), static_cast<float>(v.y - sy)};
+                    const Vec2 w{static_cast<float>(v.x - sx), static_cast<float>(v.y - sy)};
+                    moved = moved || !(w == v);
+                    v = w;
                 }
-                if (IsEngineReadyPart(part)) {
-                    shifted.push_back(std::move(part));
+                // A shift smaller than the float spacing leaves the part as it was judged in Repair.
+                if (!moved || IsEngineReadyPart(part)) {
+                    if (&parts[keptCount] != &part) {
+                        parts[keptCount] = std::move(part);
+                    }
+                    ++keptCount;
                 }
             }
-            parts = std::move(shifted);
+            parts.resize(keptCount);
         }
         if (centroidOut != nullptr) {
             *centroidOut = {static_cast<float>(c.x + sx), static_cast<float>(c.y + sy)};
@@ -301,10 +325,9 @@ std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidO
     // The engine resets the mass after every fixture: with the largest part first the body's centre
     // starts near the origin, and a part whose own inertia would vanish next to mass * distance^2
     // in single precision (a tiny splinter far out) is dropped.
-    std::vector<std::pair<double, Ring>> kept;
-    kept.reserve(parts.size());
-    for (Ring& part : parts) {
-        double a = 0.0, cx = 0.0, cy = 0.0, ixx = 0.0;
+    auto keeps = [](const Ring& part, double& a) {
+        double cx = 0.0, cy = 0.0, ixx = 0.0;
+        a = 0.0;
         const double ox = part[0].x;
         const double oy = part[0].y;
         for (size_t i = 0, j = part.size() - 1; i < part.size(); j = i++) {
@@ -321,7 +344,20 @@ std::vector<Ring> PrepareBox2DParts(const Polygon& localOutline, Vec2* centroidO
         const double inertiaAboutCentre = ixx / 12.0 - a * (cx * cx + cy * cy);
         const double dx = ox + cx;
         const double dy = oy + cy;
-        if (inertiaAboutCentre >= kMinInertiaRatio * a * (dx * dx + dy * dy)) {
+        return inertiaAboutCentre >= kMinInertiaRatio * a * (dx * dx + dy * dy);
+    };
+    if (parts.size() == 1) {
+        double a = 0.0;
+        if (!keeps(parts[0], a)) {
+            parts.clear();
+        }
+        return parts;
+    }
+    std::vector<std::pair<double, Ring>> kept;
+    kept.reserve(parts.size());
+    for (Ring& part : parts) {
+        double a = 0.0;
+        if (keeps(part, a)) {
             kept.push_back({a, std::move(part)});
         }
     }

@@ -48,8 +48,8 @@ static_assert(kMinPartArea > 100.0f * kEngineEpsilon, "the minimum part area kee
 int EngineHull(const Vec2* points, int count, Vec2* hullOut, float minArea = physics_limits::kMinPartArea);
 
 // Convex parts ready for the physics engine: the outline (in the body's local space) is
-// decomposed, then every part is welded, stripped of collinear points, re-hulled, split to at most
-// 8 vertices and dropped when it cannot carry the minimum area. Vertices are returned relative to
+// decomposed into parts of at most 8 vertices, then every part is welded, re-hulled, stripped of
+// collinear points and dropped when it cannot carry the minimum area. Vertices are returned relative to
 // the centroid of the parts (the outline's centroid for a valid outline), which is written to
 // centroidOut (may be null; left unchanged when no part survives): place the body's origin there
 // so that small pieces far from the original origin keep precise inertia. Parts come largest

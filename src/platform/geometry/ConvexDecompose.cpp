@@ -281,8 +281,65 @@ std::vector<Ring> Triangulate(const Polygon& poly) {
     return result;
 }
 
+namespace {
+
+// Most cut pieces are small convex outlines without holes: the same cleaning, convexity test and
+// finish as the sweep's path below, without building the sweep (whose set-up cost more than the
+// rest of the decomposition for such a piece). False, with nothing decided, for anything else.
+bool SmallConvexPart(const Polygon& poly, int maxVertices, std::vector<Ring>& out) {
+    if (!poly.holes.empty() || poly.outer.size() < 3) {
+        return false;
+    }
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (Vec2 p : poly.outer) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
+        return false;
+    }
+    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
+    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    Ring ring = poly.outer;
+    detail::CleanRing(ring, tol);
+    const int n = static_cast<int>(ring.size());
+    if (n < 3 || n > maxVertices) {
+        return false;
+    }
+    if (RingArea(ring) < 0.0) {
+        std::reverse(ring.begin(), ring.end());
+    }
+    // As SweepTriangulator::IsConvexWithoutHoles judges it, on the same doubles.
+    int quarters = 0;
+    for (int v = 0; v < n; ++v) {
+        const Vec2 p = ring[static_cast<size_t>((v + n - 1) % n)];
+        const Vec2 c = ring[static_cast<size_t>(v)];
+        const Vec2 q = ring[static_cast<size_t>((v + 1) % n)];
+        if (Orient(p.x, p.y, c.x, c.y, q.x, q.y) < 0.0) {
+            return false;
+        }
+        quarters += detail::QuarterSteps(p.x, p.y, c.x, c.y, q.x, q.y);
+    }
+    if (quarters != 4) {
+        return false;
+    }
+    detail::CleanRing(ring, tol);
+    if (ring.size() >= 3 && RingArea(ring) > 0.0) {
+        out.push_back(std::move(ring));
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<Ring> ConvexDecompose(const Polygon& poly, int maxVertices) {
     maxVertices = std::max(maxVertices, 3);
+    std::vector<Ring> small;
+    if (SmallConvexPart(poly, maxVertices, small)) {
+        return small;
+    }
     detail::SweepTriangulator sweep;
     if (!sweep.Build(poly)) {
         return {};

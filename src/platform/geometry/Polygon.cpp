@@ -37,6 +37,18 @@ double Area(const Polygon& poly) {
 
 namespace {
 
+// The outer ring counter-clockwise, holes clockwise.
+void OrientInPlace(Polygon& poly) {
+    if (RingArea(poly.outer) < 0.0) {
+        std::reverse(poly.outer.begin(), poly.outer.end());
+    }
+    for (Ring& hole : poly.holes) {
+        if (RingArea(hole) > 0.0) {
+            std::reverse(hole.begin(), hole.end());
+        }
+    }
+}
+
 // Accumulates signed area and first moments of a ring about (ox, oy).
 void RingMoments(const Ring& ring, double ox, double oy, double sign, double& area, double& mx, double& my) {
     const size_t n = ring.size();
@@ -112,7 +124,8 @@ Polygon Transformed(const Polygon& poly, Vec2 position, float rotationDegrees, V
         result.holes.push_back(apply(hole));
     }
     // A mirroring scale flips every ring; restore the conventional orientation.
-    return Oriented(result);
+    OrientInPlace(result);
+    return result;
 }
 
 bool PointInRing(const Ring& ring, Vec2 p) {
@@ -137,14 +150,7 @@ bool PointInRing(const Ring& ring, Vec2 p) {
 
 Polygon Oriented(const Polygon& poly) {
     Polygon result = poly;
-    if (RingArea(result.outer) < 0.0) {
-        std::reverse(result.outer.begin(), result.outer.end());
-    }
-    for (Ring& hole : result.holes) {
-        if (RingArea(hole) > 0.0) {
-            std::reverse(hole.begin(), hole.end());
-        }
-    }
+    OrientInPlace(result);
     return result;
 }
 

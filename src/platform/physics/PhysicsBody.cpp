@@ -143,7 +143,10 @@ void PhysicsBody::Rebuild() {
         return;
     }
 
-    std::vector<ColliderShapes> shapes(colliders.size());
+    // The world's scratch list: rebuilding hundreds of pieces in one step allocates it once.
+    std::vector<ColliderShapes>& shapes = physics.shapeScratch;
+    if (shapes.size() < colliders.size()) shapes.resize(colliders.size());
+    for (size_t i = 0; i < colliders.size(); ++i) shapes[i].Clear();
     double weight = 0, wx = 0, wy = 0, area = 0, ax = 0, ay = 0;
     bool any = false;
     for (size_t i = 0; i < colliders.size(); ++i) {

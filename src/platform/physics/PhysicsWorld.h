@@ -5,6 +5,7 @@
 
 #include "core/Math.h"
 #include "core/System.h"
+#include "physics/ColliderShapes.h"
 
 class b2World;
 
@@ -100,6 +101,7 @@ private:
     std::unordered_map<const GameObject*, std::unique_ptr<PhysicsBody>> records;
     std::vector<PhysicsBody*> bodies; // records in creation order, walked every step
     std::vector<PendingContact> pending;
+    std::vector<ColliderShapes> shapeScratch; // PhysicsBody::Rebuild's, kept between rebuilds
     float lastStep = 0.02f;
 };
 

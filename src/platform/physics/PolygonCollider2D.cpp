@@ -5,7 +5,6 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "geometry/Box2DParts.h"
-#include "physics/Box2DPolygon.h"
 #include "physics/ColliderShapes.h"
 
 namespace core {
@@ -64,7 +63,9 @@ Vec2 PolygonCollider2D::CurrentScale() const { return gameObject() ? gameObject(
 const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
     const Vec2 o = offset();
     if (cache.valid && cache.scale == scale && cache.offset == o) return cache;
-    cache = {};
+    // The parts' buffer is kept (a copied collider brings one of the right size).
+    cache.parts.clear();
+    cache.centroid = {};
     cache.scale = scale;
     cache.offset = o;
     cache.valid = true;
@@ -72,13 +73,15 @@ const PolygonCollider2D::Parts& PolygonCollider2D::PartsAt(Vec2 scale) const {
     // Offset and scale first, so that the repair sees the shape Box2D will get.
     const geom::Polygon local = geom::Transformed(outline, {o.x * scale.x, o.y * scale.y}, 0.0f, {scale.x, scale.y});
     const std::vector<geom::Ring> rings = geom::PrepareBox2DParts(local, &cache.centroid);
-    // Checked once here, for every use of this decomposition (the part count, each body rebuild).
+    // Every part passed geom::EngineHull at these very coordinates (Box2DPolygon::IsValid's rule),
+    // which holds for every use of this decomposition (the part count, each body rebuild).
+    cache.parts.reserve(rings.size());
     for (const auto& ring : rings) {
         if (ring.size() < 3 || ring.size() > static_cast<size_t>(ColliderShapes::kMaxVertices)) continue;
         ColliderShapes::ConvexPart part;
         part.count = static_cast<int>(ring.size());
         for (int i = 0; i < part.count; ++i) part.points[i] = {ring[static_cast<size_t>(i)].x, ring[static_cast<size_t>(i)].y};
-        if (Box2DPolygon::IsValid(part.points, part.count)) cache.parts.push_back(part);
+        cache.parts.push_back(part);
     }
     return cache;
 }

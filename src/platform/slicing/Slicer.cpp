@@ -35,6 +35,47 @@ namespace {
 geom::Vec2 G(Vec2 v) { return {v.x, v.y}; }
 Vec2 C(geom::Vec2 v) { return {v.x, v.y}; }
 
+// An object's local-to-world map for many points: GameObject::TransformPoint's own steps
+// (scale, rotate, translate, then the same for each parent), with each level's sine and cosine
+// taken once instead of once per point.
+class WorldPlacement {
+public:
+    explicit WorldPlacement(const GameObject& object) {
+        for (const GameObject* o = &object; o && count < kMaxDepth; o = o->parent()) {
+            const float r = o->localRotation() * kDeg2Rad;
+            levels[count++] = {{o->localScale().x, o->localScale().y}, std::cos(r), std::sin(r), o->localPosition().XY()};
+        }
+        complete = !HasDeeperParent(object);
+        owner = &object;
+    }
+    Vec2 Apply(Vec2 p) const {
+        if (!complete) return owner->TransformPoint(p); // deeper than kept here: the object's own steps
+        for (int i = 0; i < count; ++i) {
+            const Level& l = levels[i];
+            const Vec2 v{p.x * l.scale.x, p.y * l.scale.y};
+            p = Vec2{v.x * l.c - v.y * l.s, v.x * l.s + v.y * l.c} + l.position;
+        }
+        return p;
+    }
+
+private:
+    static constexpr int kMaxDepth = 8;
+    struct Level {
+        Vec2 scale;
+        float c, s;
+        Vec2 position;
+    };
+    static bool HasDeeperParent(const GameObject& object) {
+        int depth = 0;
+        for (const GameObject* o = &object; o; o = o->parent()) ++depth;
+        return depth > kMaxDepth;
+    }
+    Level levels[kMaxDepth];
+    int count = 0;
+    bool complete = true;
+    const GameObject* owner = nullptr;
+};
+
 template <class F>
 geom::Polygon MapPolygon(const geom::Polygon& p, const F& f) {
     geom::Polygon out;
@@ -65,7 +106,8 @@ SliceResult Slicer::LinearCut(Sliceable2D& object, geom::Segment worldSegment, b
     // the one piece is the outline without that hole, through a hairline channel.
     if (!cut.Separated() && cut.pieces.size() == 1)
         cut.pieces[0] = geom::OpenAlongSlits(cut.pieces[0], cut.cutSegments, kSlitChannelWidth);
-    auto toWorld = [origin](geom::Vec2 v) { return G(origin->TransformPoint(C(v))); };
+    const WorldPlacement placement(*origin);
+    auto toWorld = [&placement](geom::Vec2 v) { return G(placement.Apply(C(v))); };
     for (const auto& s : cut.cutSegments) result.cutSegments.push_back({toWorld(s.a), toWorld(s.b)});
     for (const auto& piece : cut.pieces) result.polygons.push_back(MapPolygon(piece, toWorld));
     if (!perform) return result;
