@@ -2,7 +2,7 @@
 // touches, reading what the game reports. SITE names the built site (build/web/site); SHOTS the
 // folder for the screenshots.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -318,7 +318,9 @@ describe('broken level files', () => {
     await B.WaitGame(page, 1.5);
     const log = page.log.join('\n');
     assert.match(log, /regular\/02\.json/, 'the message names the file');
-    assert.match(log, /Loaded 19 regular and 4 bonus levels/);
+    // Every shipped level but the broken one.
+    const count = kind => readdirSync(join(root, 'assets/levels', kind)).filter(f => f.endsWith('.json')).length;
+    assert.match(log, new RegExp(`Loaded ${count('regular') - 1} regular and ${count('bonus')} bonus levels`));
     const { top, bottom } = await ItemOnPage(page);
     await B.Stroke(page, top, bottom);
     await B.WaitEvent(page, e => e.ev === 'cut' && e.source === 'stroke');
