@@ -55,6 +55,16 @@ void Fail(const char* what) {
     std::abort();
 }
 
+void DumpOutline(const Polygon& outline) {
+    auto dump = [](const char* what, const Ring& r) {
+        std::fprintf(stderr, "%s:", what);
+        for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
+        std::fprintf(stderr, "\n");
+    };
+    dump("outer", outline.outer);
+    for (const Ring& h : outline.holes) dump("hole", h);
+}
+
 double Tolerance(const Polygon& p);
 
 // True when the outline, repeated points aside, is one that the parts must fill exactly: simple
@@ -117,27 +127,9 @@ void CheckCoverage(const std::vector<Ring>& parts, const Polygon& outline, bool 
     const std::string problem = geomtest::CoverageProblem(parts, area, tolerance);
     if (!problem.empty()) {
         std::fprintf(stderr, "%s parts: %s\n", physics ? "physics" : "convex", problem.c_str());
-        if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
-            auto dump = [](const char* what, const Ring& r) {
-                std::fprintf(stderr, "%s:", what);
-                for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
-                std::fprintf(stderr, "\n");
-            };
-            dump("outer", outline.outer);
-            for (const Ring& h : outline.holes) dump("hole", h);
-        }
+        if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) DumpOutline(outline);
         Fail("parts do not fill the outline exactly once");
     }
-}
-
-void DumpOutline(const Polygon& outline) {
-    auto dump = [](const char* what, const Ring& r) {
-        std::fprintf(stderr, "%s:", what);
-        for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
-        std::fprintf(stderr, "\n");
-    };
-    dump("outer", outline.outer);
-    for (const Ring& h : outline.holes) dump("hole", h);
 }
 
 // The sweep must take every outline that the parts must fill exactly (ear clipping is only for

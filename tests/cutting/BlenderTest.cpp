@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "CuttingScene.h"
 
@@ -276,6 +277,7 @@ struct RepeatCase {
     const char* name;
     float interval;
     int minCuts, maxCuts; // in the 100 frames (1 s) after the start
+    std::vector<float> lines{2.0f}; // the heights of the shredder's lines
 };
 
 TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
@@ -283,18 +285,22 @@ TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
         {"0: once", 0, 0, 0},
         {"negative: once", -0.5f, 0, 0},
         {"0.05 s: every fifth frame", 0.05f, 19, 21},
+        // Two lines past every piece: a blind pick would cut the piece one time in three.
+        {"0.05 s, lines past the pieces passed over: every fifth frame", 0.05f, 19, 21, {6.0f, 2.0f, -6.0f}},
     };
     for (const RepeatCase& c : cases) {
         SCOPED_TRACE(c.name);
         Load();
-        // A shredder of the test's own along y = 2, where every loose piece made below lies across it.
+        // A shredder of the test's own; every loose piece made below lies across y = 2.
         core::GameObject* shredderObject = world->CreateObject("Shredder");
-        core::GameObject* a = world->CreateObject("CutStart", shredderObject);
-        core::GameObject* b = world->CreateObject("CutEnd", shredderObject);
-        a->SetPosition({-3.5f, 2, 0});
-        b->SetPosition({3.5f, 2, 0});
         core::Ref<Shredder> shredder = shredderObject->AddComponent<Shredder>();
-        shredder->cutPoints = {CutPoint{a, b}};
+        for (float y : c.lines) {
+            core::GameObject* a = world->CreateObject("CutStart", shredderObject);
+            core::GameObject* b = world->CreateObject("CutEnd", shredderObject);
+            a->SetPosition({-3.5f, y, 0});
+            b->SetPosition({3.5f, y, 0});
+            shredder->cutPoints.push_back(CutPoint{a, b});
+        }
         shredder->cutInterval = c.interval;
 
         core::Ref<core::GameObject> first = MakePiece(1, 8);
@@ -312,33 +318,6 @@ TEST_F(BlenderTest, AShredderWithoutAPositiveIntervalCutsOnlyAtItsStart) {
         EXPECT_LE(cuts, c.maxCuts);
         EXPECT_EQ(shredder->IsInvoking("CUT"), c.interval > 0);
     }
-}
-
-TEST_F(BlenderTest, EveryShredderCutGoesThroughAPieceWhenOneOfItsLinesCrossesOne) {
-    Load();
-    // Three lines, two of them past every piece: a blind pick would cut the piece one time in three.
-    core::GameObject* shredderObject = world->CreateObject("Shredder");
-    std::vector<CutPoint> lines;
-    for (float y : {6.0f, 2.0f, -6.0f}) {
-        core::GameObject* a = world->CreateObject("CutStart", shredderObject);
-        core::GameObject* b = world->CreateObject("CutEnd", shredderObject);
-        a->SetPosition({-3.5f, y, 0});
-        b->SetPosition({3.5f, y, 0});
-        lines.push_back(CutPoint{a, b});
-    }
-    core::Ref<Shredder> shredder = shredderObject->AddComponent<Shredder>();
-    shredder->cutPoints = lines;
-    shredder->cutInterval = 0.05f;
-    world->Step(kFrame);
-    int cuts = 0;
-    for (int i = 0; i < 100; ++i) {
-        core::Ref<core::GameObject> piece = MakePiece(1, 8);
-        world->Step(kFrame);
-        if (!piece) ++cuts;
-        else world->Destroy(piece.Get());
-    }
-    EXPECT_GE(cuts, 19) << "every fifth frame, whichever line was picked first";
-    EXPECT_LE(cuts, 21);
 }
 
 TEST_F(BlenderTest, AtTimeScaleZeroTheShredderStandsStillAndConsumptionsWait) {

@@ -226,15 +226,9 @@ void MergeTriangles(const std::vector<IndexTriangle>& tris, const std::vector<do
 // Turns index parts into rings, removing collinear leftovers (merging across straight edges) and
 // dropping anything without area.
 std::vector<Ring> FinishParts(const Polygon& poly, const Parts& parts, const std::vector<double>& x, const std::vector<double>& y) {
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
-        minX = std::min<double>(minX, p.x);
-        maxX = std::max<double>(maxX, p.x);
-        minY = std::min<double>(minY, p.y);
-        maxY = std::max<double>(maxY, p.y);
-    }
-    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    // The parts come from an outline the triangulators took, so its extent is finite.
+    double tol = 0;
+    detail::OutlineCleanTolerance(poly.outer, tol);
     std::vector<Ring> result;
     result.reserve(parts.Count());
     for (size_t k = 0; k < parts.Count(); ++k) {
@@ -290,18 +284,10 @@ bool SmallConvexPart(const Polygon& poly, int maxVertices, std::vector<Ring>& ou
     if (!poly.holes.empty() || poly.outer.size() < 3) {
         return false;
     }
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
-        minX = std::min<double>(minX, p.x);
-        maxX = std::max<double>(maxX, p.x);
-        minY = std::min<double>(minY, p.y);
-        maxY = std::max<double>(maxY, p.y);
-    }
-    if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
+    double tol = 0;
+    if (!detail::OutlineCleanTolerance(poly.outer, tol)) {
         return false;
     }
-    const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = detail::CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
     Ring ring = poly.outer;
     detail::CleanRing(ring, tol);
     const int n = static_cast<int>(ring.size());

@@ -102,19 +102,27 @@ double CleanTolerance(double extent, double maxAbsCoordinate) {
     return 1e-8 * extent + 0.5 * 1.1920929e-7 * maxAbsCoordinate;
 }
 
-bool CleanOutline(const Polygon& poly, Polygon& out) {
+bool OutlineCleanTolerance(const Ring& outer, double& tol) {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (Vec2 p : poly.outer) {
+    for (Vec2 p : outer) {
         minX = std::min<double>(minX, p.x);
         maxX = std::max<double>(maxX, p.x);
         minY = std::min<double>(minY, p.y);
         maxY = std::max<double>(maxY, p.y);
     }
-    if (poly.outer.size() < 3 || !(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
+    if (!(maxX > minX) || !(maxY > minY) || !std::isfinite(maxX - minX) || !std::isfinite(maxY - minY)) {
         return false;
     }
     const double maxAbs = std::max({std::abs(minX), std::abs(maxX), std::abs(minY), std::abs(maxY)});
-    const double tol = CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    tol = CleanTolerance(std::max(maxX - minX, maxY - minY), maxAbs);
+    return true;
+}
+
+bool CleanOutline(const Polygon& poly, Polygon& out) {
+    double tol = 0;
+    if (poly.outer.size() < 3 || !OutlineCleanTolerance(poly.outer, tol)) {
+        return false;
+    }
     out.outer = poly.outer;
     CleanRing(out.outer, tol);
     if (out.outer.size() < 3) {

@@ -22,6 +22,9 @@ double SnapTolerance(double extent, double maxAbsCoordinate);
 // Height below which a vertex counts as collinear with its neighbours when cleaning rings: about
 // the float resolution of the coordinates, small enough not to change the area measurably.
 double CleanTolerance(double extent, double maxAbsCoordinate);
+// The CleanTolerance of an outline, from its outer ring's bounds; false (tol untouched) when the
+// ring has no extent in x or y, or no finite one.
+bool OutlineCleanTolerance(const Ring& outer, double& tol);
 
 // The rings the triangulators work on: every ring cleaned at the outline's CleanTolerance, the
 // outer ring counter-clockwise, holes clockwise, holes left with fewer than three points dropped.

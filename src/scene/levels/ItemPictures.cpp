@@ -28,6 +28,15 @@ std::string Key(const std::string& kind, const geom::Polygon& outline) {
     return key;
 }
 
+// A painted look mapped onto its picture, which spans the layout.
+ItemPictures::Look Framed(ItemPictures::Look look, const art::ItemLayout& layout) {
+    look.hasPicture = true;
+    look.uvTransform = core::PolygonRenderer::RectMapping(
+        {layout.minX, layout.minY},
+        {float(layout.width) * layout.unitsPerPixel, float(layout.height) * layout.unitsPerPixel});
+    return look;
+}
+
 } // namespace
 
 ItemPictures::Look ItemPictures::For(const std::string& kind, const geom::Polygon& outline, bool canonical, float size) {
@@ -75,12 +84,7 @@ ItemPictures::Look ItemPictures::For(const std::string& kind, const geom::Polygo
         art::Image image = art::ItemBaker::Paint(*lib, *style, w, h, field, itemSize, centre);
         return image.Empty() ? std::move(baked.image) : image;
     });
-    look.hasPicture = true;
-    look.uvTransform = core::PolygonRenderer::RectMapping(
-        {layout.minX, layout.minY},
-        {float(layout.width) * layout.unitsPerPixel, float(layout.height) * layout.unitsPerPixel});
-    painted.emplace(key, look);
-    return look;
+    return painted.emplace(key, Framed(std::move(look), layout)).first->second;
 }
 
 ItemPictures::Look ItemPictures::ForScenery(const std::string& kind, const geom::Polygon& outline, core::Color color,
@@ -109,12 +113,7 @@ ItemPictures::Look ItemPictures::ForScenery(const std::string& kind, const geom:
     look.picture = core::Picture::Deferred("scenery/" + kind + "/baked", [lib, kind, outer, holes, c, o]() {
         return art::SceneryBaker::Bake(*lib, kind, outer, holes, c, o, kPixelsPerUnit, kMaxSide).image;
     });
-    look.hasPicture = true;
-    look.uvTransform = core::PolygonRenderer::RectMapping(
-        {layout.minX, layout.minY},
-        {float(layout.width) * layout.unitsPerPixel, float(layout.height) * layout.unitsPerPixel});
-    painted.emplace(key, look);
-    return look;
+    return painted.emplace(key, Framed(std::move(look), layout)).first->second;
 }
 
 core::Picture ItemPictures::Named(const std::string& name) const {
