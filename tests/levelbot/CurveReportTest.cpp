@@ -208,6 +208,9 @@ TEST(JsonLines, GiveEveryLevelThenEveryChapterAsOneObjectALine) {
     measured.solution.stars = 2;
     measured.solution.outOfMovesOffer = true;
     measured.solution.decisionPercent = 58.5f;
+    measured.curve.randomJams.longestRest = 4.5f;
+    measured.curve.randomJams.restPlace = "Scenery 3 hook";
+    measured.curve.randomJamPlan = {MakeStroke({-1, 3}, {1, -1}, 90), MakeStroke({0.5f, 2}, {0.5f, -1})};
     LevelOutcome plain = Level(1, 3, 0, 0);
     plain.curve = LevelCurve{};
     plain.hasSolution = false;
@@ -231,10 +234,18 @@ TEST(JsonLines, GiveEveryLevelThenEveryChapterAsOneObjectALine) {
     EXPECT_EQ(m["curve"]["randomThree"]["hits"], 24);
     EXPECT_EQ(m["curve"]["randomThree"]["plays"], 200);
     EXPECT_GT(m["curve"]["randomThree"]["high"].get<double>(), 0.12);
+    // The worst random jam comes with the script lines that replay it.
+    EXPECT_EQ(m["curve"]["randomJam"]["restOn"], "Scenery 3 hook");
+    EXPECT_EQ(m["curve"]["randomJam"]["plan"],
+              nlohmann::json::array({"frames 90", "wstroke -1.000 3.000 1.000 -1.000", "wstroke 0.500 2.000 0.500 -1.000"}));
 
     const nlohmann::json& p = lines[1];
     EXPECT_TRUE(p["solution"].is_null());
     EXPECT_TRUE(p["curve"].is_null());
+    plain.curve.measured = true;
+    const std::string calmLines = LevelReport::JsonLines({plain});
+    const nlohmann::json calm = nlohmann::json::parse(calmLines.substr(0, calmLines.find('\n')));
+    EXPECT_TRUE(calm["curve"]["randomJam"]["plan"].is_null()) << "no jam, no plan";
 
     EXPECT_EQ(lines[2]["kind"], "chapter");
     EXPECT_EQ(lines[2]["chapter"], 1);

@@ -87,6 +87,7 @@ LevelCurve CurveMeasure::Measure(const LevelChoice& choice, const LevelData& dat
         if (!j.restPlace.empty() && (c.randomJams.restPlace.empty() || j.longestRest > c.randomJams.longestRest)) {
             c.randomJams.longestRest = j.longestRest;
             c.randomJams.restPlace = j.restPlace;
+            c.randomJamPlan = r.drawn;
         }
         // The longest wait; one not over when its plan was left counts as at least its watch.
         if (j.cut && (!c.randomJams.cut || j.settleSeconds > c.randomJams.settleSeconds ||

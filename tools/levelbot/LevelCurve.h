@@ -1,4 +1,5 @@
 #pragma once
+#include "levelbot/BotStroke.h"
 #include "levelbot/JamWatch.h"
 
 namespace levelbot {
@@ -30,6 +31,8 @@ struct LevelCurve {
     // The random plans' worst jam: the longest rest on scenery not their own, and the longest
     // wait from the last cut until the field was at rest.
     JamFigures randomJams;
+    // The random plan whose piece rested longest, so that a designer can replay the jam.
+    Plan randomJamPlan;
     // The stored solution with one stroke moved by a few design pixels, in each of 8 directions:
     // variants that still win with the required stars, and that do so without the out-of-moves offer.
     int jitterVariants = 0, jitterPlayed = 0, jitterHolds = 0, jitterDecides = 0;

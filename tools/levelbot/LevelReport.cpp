@@ -55,6 +55,13 @@ nlohmann::json JamJson(const JamFigures& j) {
     return out;
 }
 
+// The worst random jam with the replay lines of the plan that made it.
+nlohmann::json RandomJamJson(const LevelCurve& c) {
+    nlohmann::json out = JamJson(c.randomJams);
+    out["plan"] = c.randomJams.restPlace.empty() ? nlohmann::json() : nlohmann::json(PlanScriptLines(c.randomJamPlan));
+    return out;
+}
+
 nlohmann::json ShareJson(const PlanShare& s) {
     return {{"hits", s.hits}, {"plays", s.plays}, {"share", s.Value()}, {"low", s.Low()}, {"high", s.High()}};
 }
@@ -229,7 +236,7 @@ std::string LevelReport::JsonLines(const std::vector<LevelOutcome>& outcomes) {
                           {"failable", c.failable},
                           {"jitter", {{"variants", c.jitterVariants}, {"played", c.jitterPlayed}, {"holds", c.jitterHolds},
                                       {"decides", c.jitterDecides}}},
-                          {"randomJam", JamJson(c.randomJams)},
+                          {"randomJam", RandomJamJson(c)},
                           {"plays", c.plays},
                           {"seconds", c.seconds},
                           {"timedOut", c.timedOut}};
