@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "InstructionCount.h"
 #include "MockPlayField.h"
 #include "core/World.h"
 #include "render/OffscreenRenderer.h"
@@ -37,8 +39,14 @@ void BM_OffscreenFrame(benchmark::State& state) {
     MockPlayField::Build(world, Library(), int(state.range(0)), false);
     OffscreenRenderer renderer(world, 540, 960);
     world.Step(1.0f / 60); // uploads textures and texts
+    SLICE_CALLGRIND_BEGIN();
     for (auto _ : state) renderer.RenderFrame();
+    SLICE_CALLGRIND_END();
     Report(state, renderer);
+    // Frames drawn in the counted stretch over every run (the trial runs included): what the
+    // callgrind pass divides its count by.
+    static int64_t framesCounted = 0;
+    state.counters["calls_counted"] = double(framesCounted += state.iterations());
 }
 BENCHMARK(BM_OffscreenFrame)->Arg(300)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@ public:
 
 protected:
     void OutputSize(int& width, int& height) const override;
+    SDL_Surface* SoftwareFrame() const override { return surface; }
 
 private:
     void Create(int width, int height);

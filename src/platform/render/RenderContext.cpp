@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "render/RenderSystem.h"
+#include "render/SoftwareTriangleFiller.h"
 
 namespace core {
 
@@ -42,6 +43,7 @@ void RenderContext::BeginFrame(const Viewport& viewport, const Affine2& worldToS
     batchVertices.clear();
     batchIndices.clear();
     batchTexture = nullptr;
+    batchSource = nullptr;
     batchBlend = BlendMode::Alpha;
     drawCalls = triangles = 0;
 }
@@ -64,6 +66,7 @@ RenderContext::Reservation RenderContext::Reserve(const Texture* texture, BlendM
     if (t != batchTexture || blend != batchBlend) {
         Flush();
         batchTexture = t;
+        batchSource = t ? texture : nullptr;
         batchBlend = blend;
     }
     const size_t v0 = batchVertices.size(), i0 = batchIndices.size();
@@ -153,13 +156,61 @@ void RenderContext::Flush() {
         } else {
             SDL_SetRenderDrawBlendMode(r, ToSdl(batchBlend));
         }
-        SDL_RenderGeometry(r, batchTexture, batchVertices.data(), int(batchVertices.size()), batchIndices.data(),
-                           int(batchIndices.size()));
+        if (!FillInSoftware(r))
+            SDL_RenderGeometry(r, batchTexture, batchVertices.data(), int(batchVertices.size()), batchIndices.data(),
+                               int(batchIndices.size()));
         ++drawCalls;
         triangles += int(batchIndices.size() / 3);
     }
     batchVertices.clear();
     batchIndices.clear();
+}
+
+bool RenderContext::FillInSoftware(SDL_Renderer* r) {
+    SDL_Surface* frame = owner.SoftwareFrame();
+    if (!frame || frame->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(frame) || SDL_GetRenderTarget(r))
+        return false;
+    if (batchTexture && (!batchSource || batchSource->texels.size() != size_t(batchSource->width) * size_t(batchSource->height)))
+        return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) return false;
+    // What SDL has queued (the clear, the background, rectangles) lands first, so the order of
+    // the draws is kept.
+    SDL_RenderFlush(r);
+    // SDL's own state: the viewport moves and bounds the drawing, the clip rectangle within it.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(r)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(r, &c);
+        c.x += viewport.x;
+        c.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) clip = {viewport.x, viewport.y, 0, 0};
+    }
+    SoftwareTriangleFiller::Target target;
+    target.pixels = static_cast<uint32_t*>(frame->pixels);
+    target.width = frame->w;
+    target.height = frame->h;
+    target.pitch = frame->pitch / 4;
+    target.clipX0 = clip.x;
+    target.clipY0 = clip.y;
+    target.clipX1 = clip.x + clip.w;
+    target.clipY1 = clip.y + clip.h;
+    target.originX = viewport.x;
+    target.originY = viewport.y;
+    SoftwareTriangleFiller::Source source;
+    if (batchTexture) source = {batchSource->texels.data(), batchSource->width, batchSource->height};
+    SoftwareTriangleFiller::FillBatch(target, source, batchBlend, batchVertices, batchIndices,
+                                      [&](std::span<const int> rectangle) {
+                                          // SDL copies these as a picture, filtered: its pixels stay SDL's.
+                                          SDL_RenderGeometry(r, batchTexture, batchVertices.data(),
+                                                             int(batchVertices.size()), rectangle.data(),
+                                                             int(rectangle.size()));
+                                          SDL_RenderFlush(r);
+                                      });
+    return true;
 }
 
 } // namespace core

@@ -97,6 +97,9 @@ private:
     void BeginFrame(const Viewport& viewport, const Affine2& worldToScreen, float screenPixelsPerUnit);
     void Submit(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
                 BlendMode blend, const Affine2& toPixel);
+    // Fills the batch into the software renderer's frame itself; false where it cannot (no frame
+    // in memory, a render target or scale of SDL's own, a texture without its texels).
+    bool FillInSoftware(SDL_Renderer* renderer);
 
     RenderSystem& owner;
     Viewport view;
@@ -104,6 +107,7 @@ private:
     float pixelsPerUnit = 96;
 
     SDL_Texture* batchTexture = nullptr;
+    const Texture* batchSource = nullptr;
     BlendMode batchBlend = BlendMode::Alpha;
     std::vector<SDL_Vertex> batchVertices;
     std::vector<int> batchIndices;

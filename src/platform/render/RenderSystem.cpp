@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/GameObject.h"
@@ -199,6 +200,23 @@ void RenderSystem::EndFrame() {
 
 namespace {
 
+// A surface's pixels packed as art::Image packs them; empty when it cannot be converted (the
+// texture is then drawn by SDL).
+std::vector<uint32_t> TexelsOf(SDL_Surface* surface) {
+    std::vector<uint32_t> texels;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return texels;
+    if (SDL_LockSurface(rgba) == 0) {
+        texels.resize(size_t(rgba->w) * size_t(rgba->h));
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(texels.data() + size_t(y) * size_t(rgba->w), static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                        size_t(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return texels;
+}
+
 bool AllOpaque(const art::Image& image) {
     for (uint32_t p : image.pixels)
         if (art::AlphaOf(p) != 255) return false;
@@ -219,6 +237,7 @@ Texture RenderSystem::MakeTexture(const art::Image& image, bool streaming) {
         return t;
     }
     SDL_UpdateTexture(t.sdl, nullptr, image.pixels.data(), image.width * 4);
+    if (SoftwareFrame()) t.texels = image.pixels;
     SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
     t.width = image.width;
@@ -247,7 +266,7 @@ const Texture* RenderSystem::PictureTexture(const Picture& picture) {
     c.owner = picture.Owner();
     c.owned = !c.owner.expired();
     c.lastUsed = frame;
-    auto [pos, inserted] = pictureTextures.emplace(image, c);
+    auto [pos, inserted] = pictureTextures.emplace(image, std::move(c));
     return pos->second.texture.sdl ? &pos->second.texture : nullptr;
 }
 
@@ -263,6 +282,7 @@ const Texture* RenderSystem::StreamTexture(uint64_t key, const art::Image& image
         s.texture = MakeTexture(image, true);
     } else if (changed) {
         SDL_UpdateTexture(s.texture.sdl, nullptr, image.pixels.data(), image.width * 4);
+        if (SoftwareFrame()) s.texture.texels = image.pixels;
         s.texture.opaque = AllOpaque(image);
     }
     return s.texture.sdl ? &s.texture : nullptr;
@@ -284,6 +304,7 @@ const Texture* RenderSystem::Text(uint64_t key, const TextRequest& request) {
         c.texture.height = surface->h;
         SDL_SetTextureBlendMode(c.texture.sdl, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.texture.sdl, SDL_ScaleModeLinear);
+        if (SoftwareFrame()) c.texture.texels = TexelsOf(surface);
     }
     SDL_FreeSurface(surface);
     return c.texture.sdl ? &c.texture : nullptr;

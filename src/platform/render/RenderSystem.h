@@ -12,6 +12,7 @@
 #include "render/Viewport.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace core {
 
@@ -83,6 +84,9 @@ protected:
     void Detach();
     virtual void Present() {}
     virtual void OutputSize(int& width, int& height) const;
+    // The frame in memory that SDL's software renderer draws into, where there is one: the
+    // batches' triangles are then filled straight into it (SoftwareTriangleFiller).
+    virtual SDL_Surface* SoftwareFrame() const { return nullptr; }
 
 private:
     friend class RenderContext;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 
 struct SDL_Texture;
 
@@ -11,6 +13,9 @@ struct Texture {
     // Every pixel fully opaque: drawn with an opaque tint it needs no blending, which SDL's
     // software renderer (the tools' and tests' frames) otherwise pays for on every pixel.
     bool opaque = false;
+    // The pixels (packed as art::Image packs them), kept only where our own triangle filler
+    // draws the frame (the offscreen renderer): SDL keeps its copy out of reach.
+    std::vector<uint32_t> texels;
 };
 
 enum class BlendMode { Alpha, Additive, Multiply, None };
