@@ -43,6 +43,12 @@ bool IsTopLeft(const HalfPoint& a, const HalfPoint& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
+// -1 where a < b, else 0. The carries and bounds below go either way about as often, which a
+// branch would mispredict at every other pixel or row; masks cost a few operations.
+inline i64 LessMask(i64 a, i64 b) { return (a - b) >> 63; }
+inline i64 Max(i64 a, i64 b) { return a + ((b - a) & ~LessMask(b, a)); }
+inline i64 Min(i64 a, i64 b) { return a + ((b - a) & LessMask(b, a)); }
+
 // A quotient and its remainder (0 <= r < divisor).
 struct Step {
     i64 q = 0, r = 0;
@@ -58,6 +64,13 @@ struct Divider {
     Step Of(i64 n) const {
         i64 q = i64(double(n) * inverse);
         i64 r = n - q * d;
+        // The usual one correction without branches; the loops after it are for a rare second.
+        const i64 under = LessMask(r, 0);
+        q += under;
+        r += d & under;
+        const i64 within = LessMask(r, d);
+        q += 1 + within;
+        r -= d & ~within;
         while (r < 0) {
             --q;
             r += d;
@@ -77,12 +90,21 @@ struct Walk {
     void Advance(const Step& s, i64 divisor) {
         q += s.q;
         r += s.r;
-        if (r >= divisor) {
-            r -= divisor;
-            ++q;
-        }
+        const i64 within = LessMask(r, divisor);
+        r -= divisor & ~within;
+        q += 1 + within;
     }
 };
+
+// Moves a walk `delta` pixels along the row.
+inline void Shift(Walk& w, i64 delta, const Step& perPixel, const Divider& by) {
+    if (delta == 0) return;
+    w.q += delta * perPixel.q;
+    w.r += delta * perPixel.r;
+    const Step s = by.Of(w.r);
+    w.q += s.q;
+    w.r = s.r;
+}
 
 // One quantity that grows by a fixed integer from row to row, floor-divided: where an edge
 // bounds the row, or a texel coordinate or colour at the row's first column.
@@ -170,16 +192,15 @@ inline void FillRun(uint32_t* d, i64 count, const uint32_t* texels, i64 texWidth
         uint32_t sr = mr, sg = mg, sb = mb, sa = ma;
         if constexpr (Textured) {
             const uint32_t texel = texels[index];
-            // The carries without branches: they come as often as not.
             index += indexStep;
             uRem += uRemStep;
-            const bool uCarry = uRem >= area;
-            uRem -= uCarry ? area : 0;
-            index += uCarry ? 1 : 0;
+            const i64 uWithin = LessMask(uRem, area);
+            uRem -= area & ~uWithin;
+            index += 1 + uWithin;
             vRem += vRemStep;
-            const bool vCarry = vRem >= area;
-            vRem -= vCarry ? area : 0;
-            index += vCarry ? texWidth : 0;
+            const i64 vWithin = LessMask(vRem, area);
+            vRem -= area & ~vWithin;
+            index += texWidth & ~vWithin;
             if (Colour == Shade::Uniform && plain) {
                 sa = texel >> 24;
                 if constexpr (Mode == BlendMode::Alpha || Mode == BlendMode::None) {
@@ -245,7 +266,8 @@ void FillRows(const Setup& st) {
     }
     if (y0 >= y1) return;
     const i64 skipped = y0 - st.y0;
-    // Texel coordinates and colours at the rows' first column (the column of x0).
+    // Texel coordinates and colours down the rows, at column `at` of each (from x0; it follows
+    // the first pixel of the rows).
     RowWalk uRow, vRow, colourRow[4];
     auto startRow = [&](RowWalk& w, i64 n, i64 perRow) { w.Start(n + skipped * perRow, perRow, byArea); };
     for (int i = 0; i < lowers; ++i)
@@ -265,36 +287,36 @@ void FillRows(const Setup& st) {
                      st.stepY[0] * st.colour[0][k] + st.stepY[1] * st.colour[1][k] + st.stepY[2] * st.colour[2][k]);
     }
 
+    i64 at = 0;
     uint32_t* rowPixels = tg.pixels + i64(y0) * tg.pitch + st.x0;
     for (int y = y0; y < y1; ++y, rowPixels += tg.pitch) {
         i64 lo = 0, hi = columns;
         for (int i = 0; i < lowers; ++i) {
-            lo = std::max(lo, lower[i].at.q);
+            lo = Max(lo, lower[i].at.q);
             lower[i].Advance();
         }
         for (int i = 0; i < uppers; ++i) {
-            hi = std::min(hi, upper[i].at.q + 1);
+            hi = Min(hi, upper[i].at.q + 1);
             upper[i].Advance();
         }
         if (lo < hi) {
-            i64 index = 0, uRem = 0, vRem = 0;
+            const i64 delta = lo - at;
+            at = lo;
+            i64 index = 0;
             if constexpr (Textured) {
-                const Step u = byArea.Of(uRow.at.r + lo * st.uStep.r);
-                const Step v = byArea.Of(vRow.at.r + lo * st.vStep.r);
-                index = (vRow.at.q + lo * st.vStep.q + v.q) * texWidth + uRow.at.q + lo * st.uStep.q + u.q;
-                uRem = u.r;
-                vRem = v.r;
+                Shift(uRow.at, delta, st.uStep, byArea);
+                Shift(vRow.at, delta, st.vStep, byArea);
+                index = vRow.at.q * texWidth + uRow.at.q;
             }
             Walk col[4];
             if constexpr (Colour != Shade::Uniform) {
                 for (int k = firstWalked; k < 4; ++k) {
-                    const Step c = byArea.Of(colourRow[k].at.r + lo * st.colourStep[k].r);
-                    col[k].q = colourRow[k].at.q + lo * st.colourStep[k].q + c.q;
-                    col[k].r = c.r;
+                    Shift(colourRow[k].at, delta, st.colourStep[k], byArea);
+                    col[k] = colourRow[k].at;
                 }
             }
-            FillRun<Textured, Colour, Mode>(rowPixels + lo, hi - lo, texels, texWidth, index, indexStep, uRem,
-                                            st.uStep.r, vRem, st.vStep.r, area, st.plain, uniform, col,
+            FillRun<Textured, Colour, Mode>(rowPixels + lo, hi - lo, texels, texWidth, index, indexStep, uRow.at.r,
+                                            st.uStep.r, vRow.at.r, st.vStep.r, area, st.plain, uniform, col,
                                             st.colourStep);
         }
         if constexpr (Textured) {
