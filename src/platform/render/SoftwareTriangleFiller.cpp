@@ -86,7 +86,7 @@ struct Divider {
 // floor(n / divisor) for an n that grows by a fixed integer each step: what SDL divides for at
 // every pixel, here one addition and one comparison per step.
 struct Walk {
-    i64 q = 0, r = 0;
+    i64 q, r; // left unset: a row's walks are set before they are read
     void Advance(const Step& s, i64 divisor) {
         q += s.q;
         r += s.r;
@@ -98,7 +98,6 @@ struct Walk {
 
 // Moves a walk `delta` pixels along the row.
 inline void Shift(Walk& w, i64 delta, const Step& perPixel, const Divider& by) {
-    if (delta == 0) return;
     w.q += delta * perPixel.q;
     w.r += delta * perPixel.r;
     const Step s = by.Of(w.r);
@@ -109,7 +108,7 @@ inline void Shift(Walk& w, i64 delta, const Step& perPixel, const Divider& by) {
 // One quantity that grows by a fixed integer from row to row, floor-divided: where an edge
 // bounds the row, or a texel coordinate or colour at the row's first column.
 struct RowWalk {
-    Walk at;
+    Walk at{0, 0};
     Step step;
     i64 divisor = 1;
     void Start(i64 n, i64 perRow, const Divider& by) {
@@ -245,14 +244,19 @@ void FillRows(const Setup& st) {
     // (x >= ceil(-c / sx)), the other way the last one (x <= floor(c / -sx)); c is the edge's
     // function (with its bias) at the row's first column. A level edge holds whole rows or
     // none: it narrows the rows instead.
-    RowWalk lower[3], upper[3];
+    // At most two of each (the edges' steps add up to nothing), the missing ones bounding
+    // nothing: a loop over as many as there are would mispredict on every short triangle.
+    RowWalk lower[2], upper[2];
     int lowers = 0, uppers = 0;
+    constexpr i64 kFar = i64(1) << 40;
+    for (RowWalk* w : {&lower[0], &lower[1]}) w->at = {-kFar, 0};
+    for (RowWalk* w : {&upper[0], &upper[1]}) w->at = {kFar, 0};
     int y0 = st.y0, y1 = st.y1;
     for (int i = 0; i < 3; ++i) {
         const i64 c = st.edge[i] + st.bias[i], sx = st.stepX[i], sy = st.stepY[i];
-        if (sx > 0) {
+        if (sx > 0 && lowers < 2) {
             lower[lowers++].Start(-c + sx - 1, -sy, Divider(sx));
-        } else if (sx < 0) {
+        } else if (sx < 0 && uppers < 2) {
             upper[uppers++].Start(c, sy, Divider(-sx));
         } else if (sy > 0) {
             // c + k * sy >= 0 from row k = ceil(-c / sy) on.
@@ -290,15 +294,12 @@ void FillRows(const Setup& st) {
     i64 at = 0;
     uint32_t* rowPixels = tg.pixels + i64(y0) * tg.pitch + st.x0;
     for (int y = y0; y < y1; ++y, rowPixels += tg.pitch) {
-        i64 lo = 0, hi = columns;
-        for (int i = 0; i < lowers; ++i) {
-            lo = Max(lo, lower[i].at.q);
-            lower[i].Advance();
-        }
-        for (int i = 0; i < uppers; ++i) {
-            hi = Min(hi, upper[i].at.q + 1);
-            upper[i].Advance();
-        }
+        const i64 lo = Max(0, Max(lower[0].at.q, lower[1].at.q));
+        const i64 hi = Min(columns, Min(upper[0].at.q, upper[1].at.q) + 1);
+        lower[0].Advance();
+        lower[1].Advance();
+        upper[0].Advance();
+        upper[1].Advance();
         if (lo < hi) {
             const i64 delta = lo - at;
             at = lo;
