@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/GameObject.h"
 #include "core/Time.h"
@@ -71,6 +72,7 @@ void JamWatch::Observe(BotSession& session) {
     }
     lastMoves = gm->currentMoves;
     const bool beforeFirstCut = lastCut < 0;
+    if (!beforeFirstCut && !stacksShared) ShareStacks();
 
     if (lastCut >= 0) {
         if (!PiecesAtRest(session)) atRestSince = -1;
@@ -85,6 +87,11 @@ void JamWatch::Observe(BotSession& session) {
         if (!a || !b) continue;
         if (!IsPiece(a->gameObject())) std::swap(a, b);
         const core::GameObject* piece = a->gameObject();
+        if (beforeFirstCut && IsPiece(piece) && IsPiece(b->gameObject()) && piece->name != b->gameObject()->name) {
+            stackedWith[piece->name].insert(b->gameObject()->name);
+            stackedWith[b->gameObject()->name].insert(piece->name);
+            continue;
+        }
         if (!IsPiece(piece) || !IsScenery(b) || !piece->activeInHierarchy() || piece->IsMarkedForDestroy()) continue;
         const PlaceKey place = PlaceOf(b->gameObject());
         if (beforeFirstCut) {
@@ -106,6 +113,29 @@ void JamWatch::Observe(BotSession& session) {
         }
     }
     resting = std::move(next);
+}
+
+void JamWatch::ShareStacks() {
+    stacksShared = true;
+    std::set<std::string> seen;
+    for (const auto& [first, links] : stackedWith) {
+        if (seen.count(first)) continue;
+        // One stack: every item reached through items touching items.
+        std::vector<std::string> stack{first}, open{first};
+        seen.insert(first);
+        while (!open.empty()) {
+            const std::string name = open.back();
+            open.pop_back();
+            for (const std::string& next : stackedWith[name])
+                if (seen.insert(next).second) {
+                    stack.push_back(next);
+                    open.push_back(next);
+                }
+        }
+        std::set<PlaceKey> places;
+        for (const std::string& name : stack) places.insert(own[name].begin(), own[name].end());
+        for (const std::string& name : stack) own[name] = places;
+    }
 }
 
 bool JamWatch::Settled() const { return atRestSince >= 0 && now - atRestSince >= GameManager::kRestSeconds; }

@@ -31,8 +31,8 @@ struct JamFigures {
 // rests on a piece of scenery while it touches it and moves slower than the game's rest speed.
 // Scenery is every collider of the field and the level that nothing pushes (shelves, pedestals,
 // hooks, walls, turning blockers, the chutes and the jug's walls) but the blender itself, where
-// pieces are meant to be. An item's
-// own scenery is what it touched before the first cut; its pieces share it.
+// pieces are meant to be. An item's own scenery is what it, or the stack it stands in, touched
+// before the first cut (the cake on the crate on a pedestal owns the pedestal); its pieces share it.
 class JamWatch {
 public:
     // A rest is followed this long at most: a figure of kFollowSeconds means "at least that".
@@ -57,6 +57,10 @@ private:
     using RestKey = std::pair<std::pair<std::uint32_t, std::uint32_t>, PlaceKey>;
 
     std::map<std::string, std::set<PlaceKey>> own; // by item name (pieces keep it)
+    // Items touching each other before the first cut: a stack stands on its stand as one.
+    std::map<std::string, std::set<std::string>> stackedWith;
+    bool stacksShared = false;
+    void ShareStacks();
     std::map<RestKey, double> resting;             // since when
     int lastMoves = -1;
     double now = 0, lastCut = -1, atRestSince = -1;
