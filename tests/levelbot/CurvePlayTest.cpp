@@ -44,10 +44,10 @@ constexpr const char* kOffer = R"({ "title": "Offer", "moves": 1, "requiredStars
   "solution": [[-1.3, 2.5, -1.3, -1.2]] })";
 
 // A crate on a high shelf; the solution cuts off the end over the shelf's edge, which falls onto
-// the long shelf below and lies there.
+// a long wall below and lies there: a piece stuck on its way down.
 constexpr const char* kLedge = R"({ "title": "Ledge", "moves": 3, "requiredStars": 1,
   "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 1.4, "height": 0.2 }, "position": [-1.5, 2.0] },
-               { "kind": "shelf", "shape": { "type": "box", "width": 3.0, "height": 0.2 }, "position": [0.6, -0.5] } ],
+               { "kind": "wall", "shape": { "type": "box", "width": 3.0, "height": 0.2 }, "position": [0.6, -0.5] } ],
   "items": [ { "kind": "crate", "size": 1.0, "position": [-1.0, 3.0], "drop": true } ],
   "solution": [[-0.75, 3.8, -0.75, 1.7]] })";
 
@@ -201,7 +201,9 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
     EXPECT_EQ(ledge.movesUsed, 1);
     // The end piece lies on the lower shelf; the rest of the crate stays on its own shelf, longer,
     // and does not count.
-    EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 shelf");
+    EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 wall");
+    EXPECT_EQ(ledge.jams.wallRestPlace, "Scenery 2 wall") << "a wall on the way down";
+    EXPECT_EQ(ledge.jams.longestWallRest, ledge.jams.longestRest);
     EXPECT_GE(ledge.jams.longestRest, LevelReport::kJamLimitSeconds);
     EXPECT_TRUE(ledge.jams.cut);
     EXPECT_TRUE(ledge.jams.settled);
@@ -366,7 +368,8 @@ TEST_F(CurvePlay, TheReportHasALineForEveryLevelAndChapter) {
     }
     EXPECT_EQ(lines[0]["solution"]["decides"], true);
     EXPECT_EQ(lines[1]["solution"]["decides"], false);
-    EXPECT_EQ(lines[2]["solution"]["jam"]["restOn"], "Scenery 2 shelf");
+    EXPECT_EQ(lines[2]["solution"]["jam"]["restOn"], "Scenery 2 wall");
+    EXPECT_EQ(lines[2]["solution"]["jam"]["wallRestOn"], "Scenery 2 wall");
     EXPECT_EQ(lines[5]["kind"], "chapter");
     EXPECT_EQ(lines[5]["jammed"], nlohmann::json::array({3})) << "the stack's piece on its own pedestal is no jam";
 }

@@ -12,6 +12,7 @@
 #include "game/Item.h"
 #include "game/PhysicsLayers.h"
 #include "levelbot/BotSession.h"
+#include "levels/FieldNames.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody2D.h"
@@ -42,6 +43,17 @@ const core::GameObject* PlaceOf(const core::GameObject* o) {
     for (const core::GameObject* up = o; up->parent(); up = up->parent())
         if (up->parent()->name == "Scenery") return up;
     return o;
+}
+
+// The walls and the way down: the field's side walls, chute and jug walls, and a level's walls.
+bool IsWallOrChute(const core::GameObject* place) {
+    const std::string& n = place->name;
+    if (n == field::kWallLeft || n == field::kWallRight || n == field::kChuteLeft || n == field::kChuteRight ||
+        n == field::kJugWall)
+        return true;
+    constexpr std::string_view kWall = " wall";
+    return place->parent() && place->parent()->name == "Scenery" && n.size() > kWall.size() &&
+           n.compare(n.size() - kWall.size(), kWall.size(), kWall) == 0;
 }
 
 } // namespace
@@ -111,6 +123,10 @@ void JamWatch::Observe(BotSession& session) {
             longest = held;
             longestPlace = place->name;
         }
+        if (IsWallOrChute(place) && (longestWallPlace.empty() || held > longestWall)) {
+            longestWall = held;
+            longestWallPlace = place->name;
+        }
     }
     resting = std::move(next);
 }
@@ -148,6 +164,8 @@ JamFigures JamWatch::Figures() const {
     JamFigures f;
     f.longestRest = longest;
     f.restPlace = longestPlace;
+    f.longestWallRest = longestWall;
+    f.wallRestPlace = longestWallPlace;
     if (lastCut >= 0) {
         f.cut = true;
         f.settled = Settled();

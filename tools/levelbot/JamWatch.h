@@ -19,6 +19,12 @@ struct JamFigures {
     // time), and where ("ChuteLeft", "JugWall", "Scenery 2 shelf"); 0 and empty when none did.
     float longestRest = 0;
     std::string restPlace;
+    // The same on the walls and the way down: the field's side walls, chute and jug walls, and
+    // the level's own walls, where a piece is on its way to the blender and must not stay; the
+    // no-jam limit judges this one. A rest on a shelf, post or peg is a puzzle state the player
+    // can still cut, measured above.
+    float longestWallRest = 0;
+    std::string wallRestPlace;
     // From the last cut until the field came to rest (every piece slower than the game's rest
     // speed for its rest time); when it was not at rest by the end of the watch (`settled` false),
     // the time watched after the last cut, which the wait exceeds.
@@ -64,8 +70,8 @@ private:
     std::map<RestKey, double> resting;             // since when
     int lastMoves = -1;
     double now = 0, lastCut = -1, atRestSince = -1;
-    float longest = 0;
-    std::string longestPlace;
+    float longest = 0, longestWall = 0;
+    std::string longestPlace, longestWallPlace;
 };
 
 } // namespace levelbot
