@@ -205,7 +205,9 @@ TEST_F(ShippedLevelsTest, EveryRegularLevelIsWinnableWithItsDesignedSolution) {
         ASSERT_FALSE(data.solution.empty()) << "every regular level ships with a solution";
         leveltest::LevelPlayer player;
         player.Create(set->levels[i].Get());
-        const leveltest::PlayOutcome outcome = player.Play(data.solution);
+        // The game's own timing of a stored solution: the first stroke 1.5 s after the start, the
+        // next ones 2.5 s apart.
+        const leveltest::PlayOutcome outcome = player.Play(data.solution, 1.5f, 2.5f);
         EXPECT_EQ(outcome.itemsFallenWhileSettling, 0);
         EXPECT_LT(outcome.settleDrift, 0.1f) << "items rest on the scenery before the first cut";
         EXPECT_LE(outcome.movesUsed, data.movesAllowed);
@@ -495,6 +497,38 @@ TEST(LevelParserPlacement, RingDroppedOverAPegHangsFromTheTopOfItsHole) {
                      "holes": [ { "type": "box", "width": 1, "height": 1 } ], "position": [0, 2], "drop": true } ] })");
     // The hole's top edge (0.5 above the centre) comes down onto the peg's top at 2.1.
     EXPECT_NEAR(level.items[0].position.y, 2.1f - 0.5f + LevelParser::kDropClearance, 1e-4);
+}
+
+TEST(LevelBuilderHolds, APegHoldsTheItemHangingOnItAndABarePegHoldsNothingBack) {
+    const char* level = R"({ "moves": 1, "requiredStars": 0,
+        "scenery": [ { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [-1, 3], "rod": true },
+                     { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [1.5, 3] },
+                     { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [1, 1] } ],
+        "items": [ { "kind": "kiwi", "shape": { "type": "circle", "radius": 0.45 },
+                     "holes": [ { "type": "circle", "radius": 0.16, "at": [0, 0.2] } ], "position": [-1, 2.8], "drop": true },
+                   { "kind": "lemon", "shape": { "type": "circle", "radius": 0.45 },
+                     "holes": [ { "type": "circle", "radius": 0.16, "at": [0, 0.2] } ], "position": [1, 0.8], "drop": true },
+                   { "kind": "orange", "size": 0.6, "position": [-1, -1] } ] })";
+    LevelFolder folder;
+    folder.Write("regular/01.json", level);
+    folder.Write("bonus/01.json", kGoodBonus);
+    World world;
+    const LevelLoader::Result result = LevelLoader::LoadFolder(folder.Path(), world, nullptr, nullptr);
+    ASSERT_EQ(result.levels.size(), 1u) << (result.errors.empty() ? "" : result.errors[0]);
+    auto collider = [&](const char* folderName, size_t i) {
+        return result.levels[0]->FindChild(folderName)->children().at(i)->GetComponent<PolygonCollider2D>();
+    };
+    const PolygonCollider2D* kiwiPeg = collider("Scenery", 0);
+    const PolygonCollider2D* bare = collider("Scenery", 1);
+    const PolygonCollider2D* lemonPeg = collider("Scenery", 2);
+    EXPECT_TRUE(kiwiPeg->isHolder());
+    EXPECT_TRUE(lemonPeg->isHolder());
+    EXPECT_NE(kiwiPeg->holdGroup(), lemonPeg->holdGroup()) << "each peg holds its own item";
+    EXPECT_EQ(collider("Items", 0)->holdGroup(), kiwiPeg->holdGroup());
+    EXPECT_EQ(collider("Items", 1)->holdGroup(), lemonPeg->holdGroup());
+    EXPECT_EQ(collider("Items", 2)->holdGroup(), 0) << "an item on no peg";
+    EXPECT_FALSE(bare->isHolder()) << "a peg with nothing on it stops every piece";
+    EXPECT_EQ(bare->holdGroup(), 0);
 }
 
 TEST(LevelParserValues, ColoursScalesAndShapesReadAsWritten) {
