@@ -106,7 +106,7 @@ inline void Shift(Walk& w, i64 delta, const Step& perPixel, const Divider& by) {
 }
 
 // One quantity that grows by a fixed integer from row to row, floor-divided: where an edge
-// bounds the row, or a texel coordinate or colour at the row's first column.
+// bounds the row, or a texel coordinate or colour at one column of the row.
 struct RowWalk {
     Walk at{0, 0};
     Step step;
@@ -243,9 +243,9 @@ void FillRows(const Setup& st) {
     // Where each edge bounds the rows: an edge leaning one way gives the first pixel inside
     // (x >= ceil(-c / sx)), the other way the last one (x <= floor(c / -sx)); c is the edge's
     // function (with its bias) at the row's first column. A level edge holds whole rows or
-    // none: it narrows the rows instead.
-    // At most two of each (the edges' steps add up to nothing), the missing ones bounding
-    // nothing: a loop over as many as there are would mispredict on every short triangle.
+    // none: it narrows the rows instead. At most two of each kind (the edges' steps add up to
+    // nothing); a missing one bounds nothing, as a loop over as many as there are would
+    // mispredict on every short triangle.
     RowWalk lower[2], upper[2];
     int lowers = 0, uppers = 0;
     constexpr i64 kFar = i64(1) << 40;
