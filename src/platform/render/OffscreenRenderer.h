@@ -6,7 +6,9 @@ struct SDL_Surface;
 namespace core {
 
 // Draws into a surface in memory with SDL's software renderer: no window, no display, no GPU
-// (works with SDL_VIDEODRIVER=dummy). Tests and the replay tool read its pixels or save PNGs.
+// (works with SDL_VIDEODRIVER=dummy); the batches' triangles are filled into that surface by
+// SoftwareTriangleFiller, as SDL would fill them. Tests and the replay tool read its pixels or
+// save PNGs.
 // The output is `width` x `height` pixels; the design space is letterboxed into it as on a
 // device of that size.
 class OffscreenRenderer : public RenderSystem {
