@@ -1,6 +1,7 @@
-// The curve measurements played out on four small levels of the tests' own: one its stored
+// The curve measurements played out on five small levels of the tests' own: one its stored
 // solution decides, one it wins only through the out-of-moves offer, one where a cut piece drops
-// onto a lower shelf and stays there, and one that loses area into a pit.
+// onto a lower shelf and stays there, one that loses area into a pit, and one where a piece of a
+// stack drops onto the stack's own pedestal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -43,10 +44,10 @@ constexpr const char* kOffer = R"({ "title": "Offer", "moves": 1, "requiredStars
   "solution": [[-1.3, 2.5, -1.3, -1.2]] })";
 
 // A crate on a high shelf; the solution cuts off the end over the shelf's edge, which falls onto
-// the long shelf below and lies there.
+// a long wall below and lies there: a piece stuck on its way down.
 constexpr const char* kLedge = R"({ "title": "Ledge", "moves": 3, "requiredStars": 1,
   "scenery": [ { "kind": "shelf", "shape": { "type": "box", "width": 1.4, "height": 0.2 }, "position": [-1.5, 2.0] },
-               { "kind": "shelf", "shape": { "type": "box", "width": 3.0, "height": 0.2 }, "position": [0.6, -0.5] } ],
+               { "kind": "wall", "shape": { "type": "box", "width": 3.0, "height": 0.2 }, "position": [0.6, -0.5] } ],
   "items": [ { "kind": "crate", "size": 1.0, "position": [-1.0, 3.0], "drop": true } ],
   "solution": [[-0.75, 3.8, -0.75, 1.7]] })";
 
@@ -57,7 +58,16 @@ constexpr const char* kPit = R"({ "title": "Pit", "moves": 3, "requiredStars": 3
   "items": [ { "kind": "crate", "size": 0.8, "position": [-2.05, 0.5], "drop": true } ],
   "solution": [[-2.05, 1.5, -2.05, -1.2]] })";
 
-constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLevel{false, 3}, kPitLevel{false, 4};
+// A board balanced on a small crate on a wide pedestal; the solution cuts off the board's left end,
+// which drops onto the pedestal beside the crate and lies there: the stack's own stand.
+constexpr const char* kStack = R"({ "title": "Stack", "moves": 3, "requiredStars": 1,
+  "scenery": [ { "kind": "pedestal", "shape": { "type": "box", "width": 2.4, "height": 1.2 }, "position": [0.9, -1.4] } ],
+  "items": [ { "kind": "crate", "shape": { "type": "box", "width": 0.5, "height": 0.5 }, "position": [0.9, -0.5], "drop": true },
+             { "kind": "bread", "shape": { "type": "box", "width": 1.6, "height": 0.3 }, "position": [0.9, 0.2], "drop": true } ],
+  "solution": [[0.35, 1.0, 0.35, -0.7]] })";
+
+constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLevel{false, 3}, kPitLevel{false, 4},
+    kStackLevel{false, 5};
 
 class CurvePlay : public ::testing::Test {
 protected:
@@ -69,13 +79,14 @@ protected:
         std::ofstream(root / "levels/regular/02.json") << kOffer;
         std::ofstream(root / "levels/regular/03.json") << kLedge;
         std::ofstream(root / "levels/regular/04.json") << kPit;
+        std::ofstream(root / "levels/regular/05.json") << kStack;
         fs::copy_file(fs::path(LEVELBOT_ASSETS_DIR) / "levels/bonus/01.json", root / "levels/bonus/01.json");
         BotSession::Options o;
         o.assetsFolder = root.string();
         o.render = false;
         prototype = new BotSession(o);
         ASSERT_TRUE(prototype->runtime().levelErrors().empty()) << prototype->runtime().levelErrors().front();
-        ASSERT_EQ(prototype->runtime().levels().levelData.size(), 4u);
+        ASSERT_EQ(prototype->runtime().levels().levelData.size(), 5u);
     }
     static void TearDownTestSuite() {
         delete prototype;
@@ -190,7 +201,9 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
     EXPECT_EQ(ledge.movesUsed, 1);
     // The end piece lies on the lower shelf; the rest of the crate stays on its own shelf, longer,
     // and does not count.
-    EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 shelf");
+    EXPECT_EQ(ledge.jams.restPlace, "Scenery 2 wall");
+    EXPECT_EQ(ledge.jams.wallRestPlace, "Scenery 2 wall") << "a wall on the way down";
+    EXPECT_EQ(ledge.jams.longestWallRest, ledge.jams.longestRest);
     EXPECT_GE(ledge.jams.longestRest, LevelReport::kJamLimitSeconds);
     EXPECT_TRUE(ledge.jams.cut);
     EXPECT_TRUE(ledge.jams.settled);
@@ -201,6 +214,13 @@ TEST_F(CurvePlay, APieceLyingOnSceneryItsItemDidNotStartOnIsAJamAndItsOwnShelfIs
     EXPECT_EQ(clean.jams.restPlace, "");
     EXPECT_EQ(clean.jams.longestRest, 0.0f);
     EXPECT_TRUE(clean.jams.settled);
+
+    // The board's end lies on the pedestal the board's crate stands on: the stack's own stand.
+    const PlayResult stack = search.Play(kStackLevel, search.SolutionPlan(Data(kStackLevel)), watch);
+    EXPECT_EQ(stack.movesUsed, 1);
+    EXPECT_EQ(stack.percentCompleted, 0.0f) << "nothing reached the blender: the end piece lies on the pedestal";
+    EXPECT_EQ(stack.jams.restPlace, "");
+    EXPECT_TRUE(stack.jams.settled);
 
     const PlayResult unwatched = search.Play(kLedgeLevel, search.SolutionPlan(Data(kLedgeLevel)));
     EXPECT_FALSE(unwatched.jams.cut) << "jams are measured only when asked for";
@@ -340,17 +360,18 @@ TEST_F(CurvePlay, TheReportHasALineForEveryLevelAndChapter) {
     std::ifstream in(report);
     std::vector<nlohmann::json> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    ASSERT_EQ(lines.size(), 5u);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(lines.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(lines[i]["kind"], "level");
         EXPECT_EQ(lines[i]["number"], i + 1);
         EXPECT_TRUE(lines[i]["curve"].is_null()) << "no --curve";
     }
     EXPECT_EQ(lines[0]["solution"]["decides"], true);
     EXPECT_EQ(lines[1]["solution"]["decides"], false);
-    EXPECT_EQ(lines[2]["solution"]["jam"]["restOn"], "Scenery 2 shelf");
-    EXPECT_EQ(lines[4]["kind"], "chapter");
-    EXPECT_EQ(lines[4]["jammed"], nlohmann::json::array({3}));
+    EXPECT_EQ(lines[2]["solution"]["jam"]["restOn"], "Scenery 2 wall");
+    EXPECT_EQ(lines[2]["solution"]["jam"]["wallRestOn"], "Scenery 2 wall");
+    EXPECT_EQ(lines[5]["kind"], "chapter");
+    EXPECT_EQ(lines[5]["jammed"], nlohmann::json::array({3})) << "the stack's piece on its own pedestal is no jam";
 }
 
 } // namespace

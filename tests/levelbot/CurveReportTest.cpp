@@ -107,8 +107,9 @@ LevelOutcome Level(int number, int moves, double threeShare, int fewestThree, bo
     o.movesAllowed = moves;
     o.requiredStars = 1;
     o.hasSolution = true;
-    o.solution.jams.longestRest = jam;
-    o.solution.jams.restPlace = jam > 0 ? "Funnel" : "";
+    // A rest on the way down (the chute), which the no-jam limit judges.
+    o.solution.jams.longestRest = o.solution.jams.longestWallRest = jam;
+    o.solution.jams.restPlace = o.solution.jams.wallRestPlace = jam > 0 ? "ChuteLeft" : "";
     o.curve.measured = true;
     o.curve.randomThree = {static_cast<int>(threeShare * 200 + 0.5), 200};
     o.curve.fewestThree = fewestThree;
@@ -129,6 +130,9 @@ TEST(Chapters, JudgeTheMedianTheBudgetFailingAndJamsByChapter) {
     // Chapter 3: median 0.04 is under its 5 %; one level failable.
     levels.push_back(Level(21, 2, 0.02, 2, true));
     levels.push_back(Level(22, 2, 0.04, 2));
+    // A piece lying on a lower shelf is a state the player can still cut, not a jam.
+    levels.back().solution.jams.longestRest = 6.0f;
+    levels.back().solution.jams.restPlace = "Scenery 2 shelf";
     levels.push_back(Level(23, 2, 0.30, 2));
     // Chapter 4: a level without curve figures is judged on jams only.
     LevelOutcome plain = Level(31, 2, 0, 0, false, 3.0f);
@@ -138,8 +142,8 @@ TEST(Chapters, JudgeTheMedianTheBudgetFailingAndJamsByChapter) {
     bonus.choice.bonus = true;
     levels.push_back(bonus);
     // A random plan's jam counts like the solution's.
-    levels[6].curve.randomJams.longestRest = 2.2f;
-    levels[6].curve.randomJams.restPlace = "JugWall";
+    levels[6].curve.randomJams.longestRest = levels[6].curve.randomJams.longestWallRest = 2.2f;
+    levels[6].curve.randomJams.restPlace = levels[6].curve.randomJams.wallRestPlace = "JugWall";
 
     const std::vector<ChapterSummary> chapters = LevelReport::Chapters(levels);
     ASSERT_EQ(chapters.size(), 4u);

@@ -497,6 +497,38 @@ TEST(LevelParserPlacement, RingDroppedOverAPegHangsFromTheTopOfItsHole) {
     EXPECT_NEAR(level.items[0].position.y, 2.1f - 0.5f + LevelParser::kDropClearance, 1e-4);
 }
 
+TEST(LevelBuilderHolds, APegHoldsTheItemHangingOnItAndABarePegHoldsNothingBack) {
+    const char* level = R"({ "moves": 1, "requiredStars": 0,
+        "scenery": [ { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [-1, 3], "rod": true },
+                     { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [1.5, 3] },
+                     { "kind": "hook", "shape": { "type": "circle", "radius": 0.08 }, "position": [1, 1] } ],
+        "items": [ { "kind": "kiwi", "shape": { "type": "circle", "radius": 0.45 },
+                     "holes": [ { "type": "circle", "radius": 0.16, "at": [0, 0.2] } ], "position": [-1, 2.8], "drop": true },
+                   { "kind": "lemon", "shape": { "type": "circle", "radius": 0.45 },
+                     "holes": [ { "type": "circle", "radius": 0.16, "at": [0, 0.2] } ], "position": [1, 0.8], "drop": true },
+                   { "kind": "orange", "size": 0.6, "position": [-1, -1] } ] })";
+    LevelFolder folder;
+    folder.Write("regular/01.json", level);
+    folder.Write("bonus/01.json", kGoodBonus);
+    World world;
+    const LevelLoader::Result result = LevelLoader::LoadFolder(folder.Path(), world, nullptr, nullptr);
+    ASSERT_EQ(result.levels.size(), 1u) << (result.errors.empty() ? "" : result.errors[0]);
+    auto collider = [&](const char* folderName, size_t i) {
+        return result.levels[0]->FindChild(folderName)->children().at(i)->GetComponent<PolygonCollider2D>();
+    };
+    const PolygonCollider2D* kiwiPeg = collider("Scenery", 0);
+    const PolygonCollider2D* bare = collider("Scenery", 1);
+    const PolygonCollider2D* lemonPeg = collider("Scenery", 2);
+    EXPECT_TRUE(kiwiPeg->isHolder());
+    EXPECT_TRUE(lemonPeg->isHolder());
+    EXPECT_NE(kiwiPeg->holdGroup(), lemonPeg->holdGroup()) << "each peg holds its own item";
+    EXPECT_EQ(collider("Items", 0)->holdGroup(), kiwiPeg->holdGroup());
+    EXPECT_EQ(collider("Items", 1)->holdGroup(), lemonPeg->holdGroup());
+    EXPECT_EQ(collider("Items", 2)->holdGroup(), 0) << "an item on no peg";
+    EXPECT_FALSE(bare->isHolder()) << "a peg with nothing on it stops every piece";
+    EXPECT_EQ(bare->holdGroup(), 0);
+}
+
 TEST(LevelParserValues, ColoursScalesAndShapesReadAsWritten) {
     const LevelData level = ParseOk(R"({ "moves": 1, "requiredStars": 0,
         "items": [ { "kind": "jelly", "shape": { "type": "polygon", "sides": 6, "radius": 0.5 }, "position": [-1, 0],

@@ -1,5 +1,6 @@
-// Pieces below PhysicsWorld::kFragmentArea pass through each other and through nothing else, and
-// no piece, however fast, passes through the thinnest scenery the game is built from.
+// Pieces below PhysicsWorld::kFragmentArea pass through each other and through nothing else, a peg
+// holds only what hangs on it, and no piece, however fast, passes through the thinnest scenery
+// the game is built from.
 #include "PhysicsTestSupport.h"
 
 #include <cmath>
@@ -110,5 +111,53 @@ INSTANTIATE_TEST_SUITE_P(Rows, ThinScenery,
                                            ThrowCase{"FragmentAtAnAngle", 0.06f, 25, 40},
                                            ThrowCase{"LargePiece", 1.0f, 30, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A peg (a holder of hold group 1) under a falling box: the box of its own group lands on it,
+// any other box falls past it onto the ground; a trigger still hears every box.
+struct HoldCase {
+    const char* name;
+    int boxGroup;
+    bool restsOnPeg;
+};
+
+class Holds : public Fragments, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(Holds, APegHoldsOnlyItsOwnGroup) {
+    const HoldCase c = GetParam();
+    GameObject* peg = world.CreateObject("Peg");
+    peg->SetPosition({0, 2, 0});
+    peg->AddComponent<BoxCollider2D>(Vec2{0.4f, 0.2f})->SetHoldGroup(1, true);
+    GameObject* zone = Zone({0, 1}, {2, 0.5f});
+    auto* zoneProbe = zone->AddComponent<ContactProbe>();
+    GameObject* box = Box({0, 3}, {0.5f, 0.5f}, "Box");
+    box->GetComponent<BoxCollider2D>()->SetHoldGroup(c.boxGroup);
+    Frames(120);
+    if (c.restsOnPeg) {
+        EXPECT_NEAR(box->position().y, 2.1f + 0.25f, 0.05f) << "it lies on the peg";
+        EXPECT_EQ(zoneProbe->Triggers(), 0);
+    } else {
+        EXPECT_NEAR(box->position().y, 0.25f, 0.05f) << "it fell past the peg onto the ground";
+        EXPECT_EQ(zoneProbe->Triggers(), 1) << "a trigger hears what a peg lets pass";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Holds,
+                         ::testing::Values(HoldCase{"ItsOwnItem", 1, true}, HoldCase{"AnotherItemsPiece", 2, false},
+                                           HoldCase{"AnUngroupedPiece", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Fragments, APieceCutFromAHungItemKeepsItsHold) {
+    GameObject* peg = world.CreateObject("Peg");
+    peg->SetPosition({0, 2, 0});
+    peg->AddComponent<BoxCollider2D>(Vec2{0.4f, 0.2f})->SetHoldGroup(1, true);
+    GameObject* item = Box({5, 3}, {0.5f, 0.5f}, "Item");
+    item->GetComponent<BoxCollider2D>()->SetHoldGroup(1);
+    // A piece is a copy of its item.
+    GameObject* piece = world.Instantiate(item);
+    piece->SetPosition({0, 3, 0});
+    Frames(120);
+    EXPECT_EQ(piece->GetComponent<BoxCollider2D>()->holdGroup(), 1);
+    EXPECT_NEAR(piece->position().y, 2.1f + 0.25f, 0.05f) << "it lies on its item's peg";
+}
 
 } // namespace

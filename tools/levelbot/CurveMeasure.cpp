@@ -89,6 +89,11 @@ LevelCurve CurveMeasure::Measure(const LevelChoice& choice, const LevelData& dat
             c.randomJams.restPlace = j.restPlace;
             c.randomJamPlan = r.drawn;
         }
+        if (!j.wallRestPlace.empty() && (c.randomJams.wallRestPlace.empty() || j.longestWallRest > c.randomJams.longestWallRest)) {
+            c.randomJams.longestWallRest = j.longestWallRest;
+            c.randomJams.wallRestPlace = j.wallRestPlace;
+            c.randomWallJamPlan = r.drawn;
+        }
         // The longest wait; one not over when its plan was left counts as at least its watch.
         if (j.cut && (!c.randomJams.cut || j.settleSeconds > c.randomJams.settleSeconds ||
                       (j.settleSeconds == c.randomJams.settleSeconds && !j.settled))) {

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/GameObject.h"
 #include "core/Time.h"
@@ -11,6 +12,7 @@
 #include "game/Item.h"
 #include "game/PhysicsLayers.h"
 #include "levelbot/BotSession.h"
+#include "levels/FieldNames.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody2D.h"
@@ -43,6 +45,17 @@ const core::GameObject* PlaceOf(const core::GameObject* o) {
     return o;
 }
 
+// The walls and the way down: the field's side walls, chute and jug walls, and a level's walls.
+bool IsWallOrChute(const core::GameObject* place) {
+    const std::string& n = place->name;
+    if (n == field::kWallLeft || n == field::kWallRight || n == field::kChuteLeft || n == field::kChuteRight ||
+        n == field::kJugWall)
+        return true;
+    constexpr std::string_view kWall = " wall";
+    return place->parent() && place->parent()->name == "Scenery" && n.size() > kWall.size() &&
+           n.compare(n.size() - kWall.size(), kWall.size(), kWall) == 0;
+}
+
 } // namespace
 
 bool JamWatch::PiecesAtRest(BotSession& session) {
@@ -71,6 +84,7 @@ void JamWatch::Observe(BotSession& session) {
     }
     lastMoves = gm->currentMoves;
     const bool beforeFirstCut = lastCut < 0;
+    if (!beforeFirstCut && !stacksShared) ShareStacks();
 
     if (lastCut >= 0) {
         if (!PiecesAtRest(session)) atRestSince = -1;
@@ -85,6 +99,11 @@ void JamWatch::Observe(BotSession& session) {
         if (!a || !b) continue;
         if (!IsPiece(a->gameObject())) std::swap(a, b);
         const core::GameObject* piece = a->gameObject();
+        if (beforeFirstCut && IsPiece(piece) && IsPiece(b->gameObject()) && piece->name != b->gameObject()->name) {
+            stackedWith[piece->name].insert(b->gameObject()->name);
+            stackedWith[b->gameObject()->name].insert(piece->name);
+            continue;
+        }
         if (!IsPiece(piece) || !IsScenery(b) || !piece->activeInHierarchy() || piece->IsMarkedForDestroy()) continue;
         const PlaceKey place = PlaceOf(b->gameObject());
         if (beforeFirstCut) {
@@ -104,8 +123,35 @@ void JamWatch::Observe(BotSession& session) {
             longest = held;
             longestPlace = place->name;
         }
+        if (IsWallOrChute(place) && (longestWallPlace.empty() || held > longestWall)) {
+            longestWall = held;
+            longestWallPlace = place->name;
+        }
     }
     resting = std::move(next);
+}
+
+void JamWatch::ShareStacks() {
+    stacksShared = true;
+    std::set<std::string> seen;
+    for (const auto& [first, links] : stackedWith) {
+        if (seen.count(first)) continue;
+        // One stack: every item reached through items touching items.
+        std::vector<std::string> stack{first}, open{first};
+        seen.insert(first);
+        while (!open.empty()) {
+            const std::string name = open.back();
+            open.pop_back();
+            for (const std::string& next : stackedWith[name])
+                if (seen.insert(next).second) {
+                    stack.push_back(next);
+                    open.push_back(next);
+                }
+        }
+        std::set<PlaceKey> places;
+        for (const std::string& name : stack) places.insert(own[name].begin(), own[name].end());
+        for (const std::string& name : stack) own[name] = places;
+    }
 }
 
 bool JamWatch::Settled() const { return atRestSince >= 0 && now - atRestSince >= GameManager::kRestSeconds; }
@@ -118,6 +164,8 @@ JamFigures JamWatch::Figures() const {
     JamFigures f;
     f.longestRest = longest;
     f.restPlace = longestPlace;
+    f.longestWallRest = longestWall;
+    f.wallRestPlace = longestWallPlace;
     if (lastCut >= 0) {
         f.cut = true;
         f.settled = Settled();

@@ -19,6 +19,12 @@ struct JamFigures {
     // time), and where ("ChuteLeft", "JugWall", "Scenery 2 shelf"); 0 and empty when none did.
     float longestRest = 0;
     std::string restPlace;
+    // The same on the walls and the way down: the field's side walls, chute and jug walls, and
+    // the level's own walls, where a piece is on its way to the blender and must not stay; the
+    // no-jam limit judges this one. A rest on a shelf, post or peg is a puzzle state the player
+    // can still cut, measured above.
+    float longestWallRest = 0;
+    std::string wallRestPlace;
     // From the last cut until the field came to rest (every piece slower than the game's rest
     // speed for its rest time); when it was not at rest by the end of the watch (`settled` false),
     // the time watched after the last cut, which the wait exceeds.
@@ -31,8 +37,8 @@ struct JamFigures {
 // rests on a piece of scenery while it touches it and moves slower than the game's rest speed.
 // Scenery is every collider of the field and the level that nothing pushes (shelves, pedestals,
 // hooks, walls, turning blockers, the chutes and the jug's walls) but the blender itself, where
-// pieces are meant to be. An item's
-// own scenery is what it touched before the first cut; its pieces share it.
+// pieces are meant to be. An item's own scenery is what it, or the stack it stands in, touched
+// before the first cut (the cake on the crate on a pedestal owns the pedestal); its pieces share it.
 class JamWatch {
 public:
     // A rest is followed this long at most: a figure of kFollowSeconds means "at least that".
@@ -57,11 +63,15 @@ private:
     using RestKey = std::pair<std::pair<std::uint32_t, std::uint32_t>, PlaceKey>;
 
     std::map<std::string, std::set<PlaceKey>> own; // by item name (pieces keep it)
+    // Items touching each other before the first cut: a stack stands on its stand as one.
+    std::map<std::string, std::set<std::string>> stackedWith;
+    bool stacksShared = false;
+    void ShareStacks();
     std::map<RestKey, double> resting;             // since when
     int lastMoves = -1;
     double now = 0, lastCut = -1, atRestSince = -1;
-    float longest = 0;
-    std::string longestPlace;
+    float longest = 0, longestWall = 0;
+    std::string longestPlace, longestWallPlace;
 };
 
 } // namespace levelbot

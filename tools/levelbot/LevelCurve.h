@@ -33,6 +33,7 @@ struct LevelCurve {
     JamFigures randomJams;
     // The random plan whose piece rested longest, so that a designer can replay the jam.
     Plan randomJamPlan;
+    Plan randomWallJamPlan; // and the one whose piece rested longest on a wall or the way down
     // The stored solution with one stroke moved by a few design pixels, in each of 8 directions:
     // variants that still win with the required stars, and that do so without the out-of-moves offer.
     int jitterVariants = 0, jitterPlayed = 0, jitterHolds = 0, jitterDecides = 0;

@@ -50,6 +50,8 @@ nlohmann::json JamJson(const JamFigures& j) {
     nlohmann::json out;
     out["longestRestSeconds"] = j.longestRest;
     out["restOn"] = j.restPlace.empty() ? nlohmann::json() : nlohmann::json(j.restPlace);
+    out["longestWallRestSeconds"] = j.longestWallRest;
+    out["wallRestOn"] = j.wallRestPlace.empty() ? nlohmann::json() : nlohmann::json(j.wallRestPlace);
     out["settleSeconds"] = j.cut ? nlohmann::json(j.settleSeconds) : nlohmann::json();
     out["settled"] = j.settled;
     return out;
@@ -59,6 +61,8 @@ nlohmann::json JamJson(const JamFigures& j) {
 nlohmann::json RandomJamJson(const LevelCurve& c) {
     nlohmann::json out = JamJson(c.randomJams);
     out["plan"] = c.randomJams.restPlace.empty() ? nlohmann::json() : nlohmann::json(PlanScriptLines(c.randomJamPlan));
+    out["wallPlan"] =
+        c.randomJams.wallRestPlace.empty() ? nlohmann::json() : nlohmann::json(PlanScriptLines(c.randomWallJamPlan));
     return out;
 }
 
@@ -74,6 +78,11 @@ JamFigures LevelReport::WorstJam(const LevelOutcome& o) {
     if (o.curve.measured && !random.restPlace.empty() && (worst.restPlace.empty() || random.longestRest > worst.longestRest)) {
         worst.longestRest = random.longestRest;
         worst.restPlace = random.restPlace;
+    }
+    if (o.curve.measured && !random.wallRestPlace.empty() &&
+        (worst.wallRestPlace.empty() || random.longestWallRest > worst.longestWallRest)) {
+        worst.longestWallRest = random.longestWallRest;
+        worst.wallRestPlace = random.wallRestPlace;
     }
     if (o.curve.measured && random.cut && (!worst.cut || random.settleSeconds > worst.settleSeconds)) {
         worst.settleSeconds = random.settleSeconds;
@@ -91,9 +100,9 @@ bool LevelReport::OverBudget(const LevelOutcome& o) {
 std::string LevelReport::Table(const std::vector<LevelOutcome>& outcomes) {
     std::string out;
     char line[320];
-    std::snprintf(line, sizeof line, "%-22s %-20s %5s %4s %4s %5s %4s %8s %6s %7s %6s %6s %-16s %8s %-9s %5s %7s\n", "level",
+    std::snprintf(line, sizeof line, "%-22s %-20s %5s %4s %4s %5s %4s %8s %6s %7s %6s %6s %-16s %6s %8s %-9s %5s %7s\n", "level",
                   "title", "moves", "req", "won", "stars", "used", "reached%", "lost%", "decides", "at%", "jam s", "jam on",
-                  "settle s", "plan", "plays", "time");
+                  "wall s", "settle s", "plan", "plays", "time");
     out += line;
     for (const LevelOutcome& o : outcomes) {
         const std::string moves = o.choice.bonus ? "-" : std::to_string(o.movesAllowed);
@@ -102,12 +111,13 @@ std::string LevelReport::Table(const std::vector<LevelOutcome>& outcomes) {
         const std::string at = o.hasSolution && s.decisionPercent >= 0 ? Fixed(s.decisionPercent) : "-";
         const std::string jam = o.hasSolution ? Fixed(s.jams.longestRest) : "-";
         const std::string on = s.jams.restPlace.empty() ? "-" : s.jams.restPlace;
+        const std::string wall = o.hasSolution ? Fixed(s.jams.longestWallRest) : "-";
         const std::string settle = o.hasSolution ? Settle(s.jams) : "-";
-        std::snprintf(line, sizeof line, "%-22s %-20.20s %5s %4d %4s %5d %4d %8.1f %6.1f %7s %6s %6s %-16.16s %8s %-9s %5d %6.1fs\n",
+        std::snprintf(line, sizeof line, "%-22s %-20.20s %5s %4d %4s %5d %4d %8.1f %6.1f %7s %6s %6s %-16.16s %6s %8s %-9s %5d %6.1fs\n",
                       o.file.c_str(), o.title.c_str(), moves.c_str(), o.requiredStars, o.StarsMet() ? "yes" : "NO",
                       o.result.stars, o.result.movesUsed, static_cast<double>(o.result.percentCompleted),
                       static_cast<double>(o.result.percentLost), decides.c_str(), at.c_str(), jam.c_str(), on.c_str(),
-                      settle.c_str(), o.source.c_str(), o.plays, o.seconds);
+                      wall.c_str(), settle.c_str(), o.source.c_str(), o.plays, o.seconds);
         out += line;
     }
     return out;
@@ -116,20 +126,21 @@ std::string LevelReport::Table(const std::vector<LevelOutcome>& outcomes) {
 std::string LevelReport::CurveTable(const std::vector<LevelOutcome>& outcomes) {
     std::string out;
     char line[360];
-    std::snprintf(line, sizeof line, "%-22s %5s %4s %9s %9s %-20s %-20s %4s %7s %6s %-16s %8s %5s %7s\n", "level", "moves", "req",
-                  "fewest", "fewest 3", "random req % [95%]", "random 3 % [95%]", "fail", "jitter", "jam s", "jam on",
-                  "settle s", "plays", "time");
+    std::snprintf(line, sizeof line, "%-22s %5s %4s %9s %9s %-20s %-20s %4s %7s %6s %-16s %6s %8s %5s %7s\n", "level", "moves",
+                  "req", "fewest", "fewest 3", "random req % [95%]", "random 3 % [95%]", "fail", "jitter", "jam s", "jam on",
+                  "wall s", "settle s", "plays", "time");
     out += line;
     for (const LevelOutcome& o : outcomes) {
         const LevelCurve& c = o.curve;
         if (!c.measured) continue;
         const JamFigures jam = WorstJam(o);
         const std::string jitter = std::to_string(c.jitterHolds) + "/" + std::to_string(c.jitterVariants);
-        std::snprintf(line, sizeof line, "%-22s %5d %4d %9s %9s %-20s %-20s %4s %7s %6s %-16.16s %8s %5d %6.1fs%s\n",
+        std::snprintf(line, sizeof line, "%-22s %5d %4d %9s %9s %-20s %-20s %4s %7s %6s %-16.16s %6s %8s %5d %6.1fs%s\n",
                       o.file.c_str(), o.movesAllowed, o.requiredStars, Fewest(c.fewestRequired, c).c_str(),
                       Fewest(c.fewestThree, c).c_str(), Percent(c.randomRequired).c_str(), Percent(c.randomThree).c_str(),
                       c.failable ? "yes" : "no", jitter.c_str(), Fixed(jam.longestRest).c_str(),
-                      jam.restPlace.empty() ? "-" : jam.restPlace.c_str(), Settle(jam).c_str(), c.plays,
+                      jam.restPlace.empty() ? "-" : jam.restPlace.c_str(), Fixed(jam.longestWallRest).c_str(),
+                      Settle(jam).c_str(), c.plays,
                       c.seconds, c.timedOut ? " (time ran out)" : "");
         out += line;
     }
@@ -151,7 +162,7 @@ std::vector<ChapterSummary> LevelReport::Chapters(const std::vector<LevelOutcome
         for (const LevelOutcome* o : levels) {
             ch.firstLevel = std::min(ch.firstLevel, o->choice.number);
             ch.lastLevel = std::max(ch.lastLevel, o->choice.number);
-            if (WorstJam(*o).longestRest > kJamLimitSeconds) ch.jammed.push_back(o->choice.number);
+            if (WorstJam(*o).longestWallRest > kJamLimitSeconds) ch.jammed.push_back(o->choice.number);
             if (!o->curve.measured) continue;
             ++ch.measured;
             shares.push_back(o->curve.randomThree.Value());

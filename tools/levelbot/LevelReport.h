@@ -26,7 +26,9 @@ struct ChapterSummary {
 class LevelReport {
 public:
     static constexpr int kChapterLevels = 10;
-    static constexpr float kJamLimitSeconds = 2.0f; // longest rest allowed on scenery not a piece's own
+    // The longest a piece may rest on a wall or the way down (the side walls, the chute, the
+    // jug's walls, a level's walls).
+    static constexpr float kJamLimitSeconds = 2.0f;
 
     static std::string Table(const std::vector<LevelOutcome>& outcomes);
     static std::string CurveTable(const std::vector<LevelOutcome>& outcomes);

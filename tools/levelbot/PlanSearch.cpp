@@ -262,14 +262,16 @@ std::string Serialize(const PlayResult& r) {
     std::string out;
     char text[512];
     std::snprintf(text, sizeof text,
-                  "%d %d %d %d %d %d %d %.9g %.9g %.9g %.9g %d %d %d %d %d %d %d %zu %zu %zu %.9g %.9g %d %d\n", r.won,
+                  "%d %d %d %d %d %d %d %.9g %.9g %.9g %.9g %d %d %d %d %d %d %d %zu %zu %zu %.9g %.9g %d %d %.9g\n", r.won,
                   r.failed, r.decided, r.failScreen, r.outOfMovesOffer, r.declinedOutOfMoves, r.stars,
                   double(r.percentCompleted), double(r.percentLost), double(r.pendingPercent), double(r.decisionPercent),
                   r.movesUsed, r.movesAtStars[1], r.movesAtStars[2], r.movesAtStars[3], r.strokesNotTaken,
                   r.strokesWithoutCut, r.frames, r.finishLines.size(), r.next.size(), r.drawn.size(),
-                  double(r.jams.longestRest), double(r.jams.settleSeconds), r.jams.settled, r.jams.cut);
+                  double(r.jams.longestRest), double(r.jams.settleSeconds), r.jams.settled, r.jams.cut,
+                  double(r.jams.longestWallRest));
     out += text;
     out += r.jams.restPlace + "\n";
+    out += r.jams.wallRestPlace + "\n";
     for (const std::string& l : r.finishLines) out += l + "\n";
     for (const std::vector<BotStroke>* list : {&r.next, &r.drawn})
         for (const BotStroke& s : *list) {
@@ -287,13 +289,14 @@ bool Deserialize(const std::string& text, PlayResult& r) {
     if (!(in >> won >> failed >> decided >> failScreen >> offer >> declined >> r.stars >> r.percentCompleted >>
           r.percentLost >> r.pendingPercent >> r.decisionPercent >> r.movesUsed >> r.movesAtStars[1] >> r.movesAtStars[2] >>
           r.movesAtStars[3] >> r.strokesNotTaken >> r.strokesWithoutCut >> r.frames >> lines >> next >> drawn >>
-          r.jams.longestRest >> r.jams.settleSeconds >> settled >> cut))
+          r.jams.longestRest >> r.jams.settleSeconds >> settled >> cut >> r.jams.longestWallRest))
         return false;
     r.won = won, r.failed = failed, r.decided = decided, r.failScreen = failScreen, r.outOfMovesOffer = offer;
     r.declinedOutOfMoves = declined, r.jams.settled = settled, r.jams.cut = cut;
     std::string line;
     std::getline(in, line);
     std::getline(in, r.jams.restPlace);
+    std::getline(in, r.jams.wallRestPlace);
     for (size_t i = 0; i < lines && std::getline(in, line); ++i) r.finishLines.push_back(line);
     for (auto [list, count] : {std::pair{&r.next, next}, std::pair{&r.drawn, drawn}})
         for (size_t i = 0; i < count; ++i) {

@@ -12,7 +12,8 @@ namespace core {
 
 Collider2D::Collider2D(const Collider2D& other)
     : Component(other), trigger(other.trigger), frictionValue(other.frictionValue),
-      restitutionValue(other.restitutionValue), densityValue(other.densityValue), offsetValue(other.offsetValue) {}
+      restitutionValue(other.restitutionValue), densityValue(other.densityValue), offsetValue(other.offsetValue),
+      holdGroupValue(other.holdGroupValue), holder(other.holder) {}
 
 Collider2D::~Collider2D() {
     // Normally OnDisable has already left the physics; this covers a component torn down without it.
@@ -44,6 +45,20 @@ void Collider2D::SetFriction(float value) {
     frictionValue = value;
     const float f = std::isfinite(value) && value > 0 ? value : 0.0f;
     for (b2Fixture* fixture : fixtures) fixture->SetFriction(f);
+}
+
+void Collider2D::SetHoldGroup(int group, bool isHolder) {
+    holdGroupValue = group;
+    holder = isHolder && group != 0;
+    // Contacts already made are judged again at the next step.
+    for (b2Fixture* fixture : fixtures) fixture->Refilter();
+}
+
+bool Collider2D::HoldsAllow(const Collider2D& a, const Collider2D& b) {
+    if (a.trigger || b.trigger) return true;
+    if (a.holder && b.holdGroupValue != a.holdGroupValue) return false;
+    if (b.holder && a.holdGroupValue != b.holdGroupValue) return false;
+    return true;
 }
 
 void Collider2D::SetRestitution(float value) {

@@ -37,6 +37,14 @@ public:
     void SetDensity(float value);
     Vec2 offset() const { return offsetValue; }
     void SetOffset(Vec2 value);
+    // A hold: a peg holds only what hangs on it. A holder meets only colliders of its own
+    // group (and triggers), so the pieces of other items pass behind it instead of catching
+    // on it; colliders of a group meet everything else as usual. 0: no group.
+    int holdGroup() const { return holdGroupValue; }
+    bool isHolder() const { return holder; }
+    void SetHoldGroup(int group, bool isHolder = false);
+    // Whether two colliders' holds let them meet.
+    static bool HoldsAllow(const Collider2D& a, const Collider2D& b);
 
     // The body this collider is simulated on, or null (static collider, or not simulated).
     Rigidbody2D* attachedRigidbody() const;
@@ -65,6 +73,8 @@ private:
     float restitutionValue = 0.0f;
     float densityValue = 1.0f;
     Vec2 offsetValue;
+    int holdGroupValue = 0;
+    bool holder = false;
 };
 
 } // namespace core

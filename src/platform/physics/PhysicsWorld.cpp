@@ -92,6 +92,9 @@ public:
         const PhysicsBody* rb = RecordOf(fb->GetBody());
         if (!ra || !rb) return true;
         if (ra->fragment && rb->fragment && !fa->IsSensor() && !fb->IsSensor()) return false;
+        const Collider2D* ca = ColliderOf(fa);
+        const Collider2D* cb = ColliderOf(fb);
+        if (ca && cb && !Collider2D::HoldsAllow(*ca, *cb)) return false;
         return matrix.Collide(ra->layer, rb->layer);
     }
 

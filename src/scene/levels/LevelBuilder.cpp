@@ -1,5 +1,7 @@
 #include "levels/LevelBuilder.h"
 
+#include <algorithm>
+
 #include "core/GameObject.h"
 #include "core/World.h"
 #include "feedback/AddForceOnStart.h"
@@ -117,6 +119,34 @@ void BuildScenery(const SceneryData& data, size_t index, core::World& world, cor
     }
 }
 
+geom::Vec2 Geom(core::Vec2 v) { return {v.x, v.y}; }
+
+// A peg holds the item hanging on it (the item whose hole it is in) and nothing else: the
+// pieces of other items fall past it instead of catching on it and hanging there.
+void HoldOnPegs(const LevelData& data, core::GameObject& scenery, core::GameObject& items) {
+    int group = 0;
+    for (size_t s = 0; s < data.scenery.size() && s < scenery.children().size(); ++s) {
+        const SceneryData& peg = data.scenery[s];
+        if (peg.kind != "hook") continue;
+        auto* pegCollider = scenery.children()[s]->GetComponent<core::PolygonCollider2D>();
+        if (!pegCollider) continue;
+        const geom::Vec2 at = geom::Centroid(geom::Transformed(peg.outline, Geom(peg.position), peg.rotation, Geom(peg.scale)));
+        std::vector<core::PolygonCollider2D*> held;
+        for (size_t i = 0; i < data.items.size() && i < items.children().size(); ++i) {
+            const ItemData& item = data.items[i];
+            const geom::Polygon outline = geom::Transformed(item.outline, Geom(item.position), item.rotation, Geom(item.scale));
+            const bool hangs = std::any_of(outline.holes.begin(), outline.holes.end(),
+                                           [&](const geom::Ring& hole) { return geom::PointInRing(hole, at); });
+            if (auto* c = items.children()[i]->GetComponent<core::PolygonCollider2D>(); hangs && c) held.push_back(c);
+        }
+        // A bare peg stays in the way of everything.
+        if (held.empty()) continue;
+        ++group;
+        pegCollider->SetHoldGroup(group, true);
+        for (core::PolygonCollider2D* c : held) c->SetHoldGroup(group);
+    }
+}
+
 } // namespace
 
 core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world, core::GameObject* parent,
@@ -150,5 +180,6 @@ core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world,
     // The template keeps its items in order, first item first: a bonus template's first item
     // supplies the bonus pictures of the level-complete screen.
     for (size_t i = 0; i < data.items.size(); ++i) BuildItem(data.items[i], i, world, items, *level, pictures);
+    HoldOnPegs(data, *scenery, *items);
     return root;
 }
