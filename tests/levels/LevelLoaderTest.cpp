@@ -205,7 +205,9 @@ TEST_F(ShippedLevelsTest, EveryRegularLevelIsWinnableWithItsDesignedSolution) {
         ASSERT_FALSE(data.solution.empty()) << "every regular level ships with a solution";
         leveltest::LevelPlayer player;
         player.Create(set->levels[i].Get());
-        const leveltest::PlayOutcome outcome = player.Play(data.solution);
+        // The game's own timing of a stored solution: the first stroke 1.5 s after the start, the
+        // next ones 2.5 s apart.
+        const leveltest::PlayOutcome outcome = player.Play(data.solution, 1.5f, 2.5f);
         EXPECT_EQ(outcome.itemsFallenWhileSettling, 0);
         EXPECT_LT(outcome.settleDrift, 0.1f) << "items rest on the scenery before the first cut";
         EXPECT_LE(outcome.movesUsed, data.movesAllowed);
