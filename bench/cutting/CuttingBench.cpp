@@ -25,6 +25,7 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/Item.h"
 #include "slicing/Sliceable2D.h"
 #include "slicing/Slicer.h"
 #include "support/MiniGame.h"
@@ -186,7 +187,10 @@ BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 // the count lands close to N) until N pieces are live. Then 4 s of frames are measured while the
 // last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
 // the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
-// measured, and the 99th percentile of the frames that cut (the strokes' release frames).
+// measured, and the 99th percentile of the frames that cut (the strokes' release frames). Box2D's
+// contacts and awake bodies are counted too, and the mean piece's area: its work per piece
+// follows the contacts per piece, which rise as the pieces get smaller, and a pile that fell
+// asleep would cost almost nothing.
 constexpr int kMeasuredFrames = 240;
 
 void BM_LiveCurve(benchmark::State& state) {
@@ -197,7 +201,7 @@ void BM_LiveCurve(benchmark::State& state) {
     s.walls = true;
     s.shredderY = 200.0f;
     std::vector<double> frames, cuts;
-    double liveSum = 0, contactSum = 0, touchingSum = 0;
+    double liveSum = 0, contactSum = 0, touchingSum = 0, awakeSum = 0, awakeLast = 0, pieceArea = 0;
     for (auto _ : state) {
         Game g(s);
         std::mt19937 rng(11);
@@ -229,9 +233,19 @@ void BM_LiveCurve(benchmark::State& state) {
             const b2World& box2d = g.physics->Native();
             contactSum += box2d.GetContactCount();
             for (const b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) touchingSum += c->IsTouching();
+            int awake = 0;
+            for (const b2Body* b = box2d.GetBodyList(); b; b = b->GetNext()) awake += b->GetType() != b2_staticBody && b->IsAwake();
+            awakeSum += awake;
+            awakeLast = awake;
             SLICE_CALLGRIND_TOGGLE();
         }
         SLICE_CALLGRIND_END();
+        // The level's area is the same at every count, so the pieces get smaller as N grows,
+        // while Box2D's margins around each shape stay the same in world units.
+        const std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
+        for (const core::Sliceable2D* p : pieces)
+            if (const Item* item = p->gameObject()->GetComponent<Item>()) pieceArea += item->currentArea;
+        if (!pieces.empty()) pieceArea /= double(pieces.size());
     }
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
@@ -240,6 +254,13 @@ void BM_LiveCurve(benchmark::State& state) {
     state.counters["live_pieces"] = liveSum / double(frames.size());
     state.counters["contacts"] = contactSum / double(frames.size());
     state.counters["touching"] = touchingSum / double(frames.size());
+    state.counters["contacts_per_piece"] = contactSum / liveSum;
+    state.counters["touching_per_piece"] = touchingSum / liveSum;
+    // Bodies Box2D simulates (dynamic and kinematic, awake): the mean over the measured frames,
+    // and at the last one.
+    state.counters["awake"] = awakeSum / double(frames.size());
+    state.counters["awake_last"] = awakeLast;
+    state.counters["piece_area"] = pieceArea; // mean, square units, at the end
     std::sort(cuts.begin(), cuts.end());
     state.counters["cut_p99_ms"] = cuts.empty() ? 0 : cuts[std::min(cuts.size() - 1, cuts.size() * 99 / 100)];
     state.counters["cuts"] = double(cuts.size());
