@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "UniqueTempFolder.h"
 #include "CaseName.h"
 #include "levelbot/BotSession.h"
 #include "levelbot/CurveMeasure.h"
@@ -72,7 +73,7 @@ constexpr LevelChoice kDecidesLevel{false, 1}, kOfferLevel{false, 2}, kLedgeLeve
 class CurvePlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / ("levelbot_curve_" + std::to_string(::getpid()));
+        root = UniqueTempFolder("levelbot_curve_");
         fs::create_directories(root / "levels/regular");
         fs::create_directories(root / "levels/bonus");
         std::ofstream(root / "levels/regular/01.json") << kDecides;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "UniqueTempFolder.h"
 #include "CaseName.h"
 #include "LevelPlaySupport.h"
 #include "core/Log.h"
@@ -147,7 +148,8 @@ std::vector<BadInput> Cases() {
 class BadInputAtStart : public ::testing::TestWithParam<BadInput> {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("bad_input_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        root = UniqueTempFolder("bad_input_");
+        ASSERT_FALSE(root.empty());
         folders.levels = root / "assets/levels";
         folders.prefsFile = root / "prefs" / kPrefsFile;
         fs::create_directories(folders.levels / "regular");
@@ -168,7 +170,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    static inline int counter = 0;
     fs::path root;
     Folders folders;
     prefs::ValueMap saved;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "UniqueTempFolder.h"
 #include "LevelPlaySupport.h"
 #include "art/PictureLibrary.h"
 #include "core/GameObject.h"
@@ -114,7 +115,7 @@ TEST(ChapterParser, UnknownKeysWarnAndAreIgnored) {
 // second level's shelf in a colour of its own.
 class ChapterLoading : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / ("chapters_test_" + std::to_string(::getpid())) / "levels";
+    fs::path root = UniqueTempFolder("chapters_test_") / "levels";
     art::PictureLibrary library;
     core::World world;
 

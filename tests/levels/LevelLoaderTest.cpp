@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "UniqueTempFolder.h"
 #include "LevelPlaySupport.h"
 #include "art/ItemArt.h"
 #include "art/PictureLibrary.h"
@@ -35,7 +36,7 @@ const char* kGoodLevel = R"({
 class LevelFolder {
 public:
     LevelFolder() {
-        root = fs::temp_directory_path() / ("levels_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)) / "levels";
+        root = UniqueTempFolder("levels_test_") / "levels";
         fs::create_directories(root / "regular");
         fs::create_directories(root / "bonus");
     }
@@ -46,7 +47,6 @@ public:
     std::string Path() const { return root.string(); }
 
 private:
-    static inline int counter = 0;
     fs::path root;
 };
 
