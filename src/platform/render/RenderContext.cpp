@@ -170,8 +170,7 @@ bool RenderContext::FillInSoftware(SDL_Renderer* r) {
     SDL_Surface* frame = owner.SoftwareFrame();
     if (!frame || frame->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(frame) || SDL_GetRenderTarget(r))
         return false;
-    if (batchTexture && (!batchSource || batchSource->texels.size() != size_t(batchSource->width) * size_t(batchSource->height)))
-        return false;
+    if (batchTexture && (!batchSource || !batchSource->texels)) return false;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(r, &scaleX, &scaleY);
     if (scaleX != 1 || scaleY != 1) return false;
@@ -201,7 +200,7 @@ bool RenderContext::FillInSoftware(SDL_Renderer* r) {
     target.originX = viewport.x;
     target.originY = viewport.y;
     SoftwareTriangleFiller::Source source;
-    if (batchTexture) source = {batchSource->texels.data(), batchSource->width, batchSource->height};
+    if (batchTexture) source = {batchSource->texels, batchSource->width, batchSource->height};
     SoftwareTriangleFiller::FillBatch(target, source, batchBlend, batchVertices, batchIndices,
                                       [&](std::span<const int> rectangle) {
                                           // SDL copies these as a picture, filtered: its pixels stay SDL's.

@@ -237,7 +237,7 @@ Texture RenderSystem::MakeTexture(const art::Image& image, bool streaming) {
         return t;
     }
     SDL_UpdateTexture(t.sdl, nullptr, image.pixels.data(), image.width * 4);
-    if (SoftwareFrame()) t.texels = image.pixels;
+    if (SoftwareFrame()) t.texels = image.pixels.data();
     SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
     t.width = image.width;
@@ -282,9 +282,10 @@ const Texture* RenderSystem::StreamTexture(uint64_t key, const art::Image& image
         s.texture = MakeTexture(image, true);
     } else if (changed) {
         SDL_UpdateTexture(s.texture.sdl, nullptr, image.pixels.data(), image.width * 4);
-        if (SoftwareFrame()) s.texture.texels = image.pixels;
         s.texture.opaque = AllOpaque(image);
     }
+    // The image may have moved its pixels since the last frame; they are drawn from where they are.
+    if (s.texture.sdl && SoftwareFrame()) s.texture.texels = image.pixels.data();
     return s.texture.sdl ? &s.texture : nullptr;
 }
 
@@ -304,7 +305,10 @@ const Texture* RenderSystem::Text(uint64_t key, const TextRequest& request) {
         c.texture.height = surface->h;
         SDL_SetTextureBlendMode(c.texture.sdl, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.texture.sdl, SDL_ScaleModeLinear);
-        if (SoftwareFrame()) c.texture.texels = TexelsOf(surface);
+        if (SoftwareFrame()) {
+            c.texture.texelCopy = TexelsOf(surface);
+            c.texture.texels = c.texture.texelCopy.empty() ? nullptr : c.texture.texelCopy.data();
+        }
     }
     SDL_FreeSurface(surface);
     return c.texture.sdl ? &c.texture : nullptr;
