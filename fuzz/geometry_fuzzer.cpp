@@ -55,14 +55,16 @@ void Fail(const char* what) {
     std::abort();
 }
 
-void DumpOutline(const Polygon& outline) {
-    auto dump = [](const char* what, const Ring& r) {
-        std::fprintf(stderr, "%s:", what);
-        for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
-        std::fprintf(stderr, "\n");
-    };
-    dump("outer", outline.outer);
-    for (const Ring& h : outline.holes) dump("hole", h);
+// A ring as C++ initialisers, to paste into a test.
+void DumpRing(const char* what, const Ring& r) {
+    std::fprintf(stderr, "%s:", what);
+    for (Vec2 v : r) std::fprintf(stderr, " {%.9gf, %.9gf},", v.x, v.y);
+    std::fprintf(stderr, "\n");
+}
+
+void DumpOutline(const Polygon& outline, const char* outer = "outer", const char* hole = "hole") {
+    DumpRing(outer, outline.outer);
+    for (const Ring& h : outline.holes) DumpRing(hole, h);
 }
 
 double Tolerance(const Polygon& p);
@@ -358,15 +360,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (const Ring& h : out.holes) {
                     if (RingArea(h) >= 0.0) {
                         if (std::getenv("GEOMETRY_FUZZ_VERBOSE") != nullptr) {
-                            auto dump = [](const char* what, const Ring& r) {
-                                std::fprintf(stderr, "%s:", what);
-                                for (Vec2 v : r) std::fprintf(stderr, " (%.9g, %.9g)", v.x, v.y);
-                                std::fprintf(stderr, "\n");
-                            };
-                            dump("input outer", piece.outer);
-                            for (const Ring& ih : piece.holes) dump("input hole", ih);
+                            DumpOutline(piece, "input outer", "input hole");
                             std::fprintf(stderr, "segment (%.9g, %.9g) -> (%.9g, %.9g)\n", s.a.x, s.a.y, s.b.x, s.b.y);
-                            dump("bad hole", h);
+                            DumpRing("bad hole", h);
                         }
                         Fail("piece hole not clockwise");
                     }

@@ -84,16 +84,8 @@ LevelCurve CurveMeasure::Measure(const LevelChoice& choice, const LevelData& dat
         if (r.won && r.stars >= 3) ++c.randomThree.hits;
         if (r.failScreen) ++c.randomFailScreen;
         const JamFigures& j = r.jams;
-        if (!j.restPlace.empty() && (c.randomJams.restPlace.empty() || j.longestRest > c.randomJams.longestRest)) {
-            c.randomJams.longestRest = j.longestRest;
-            c.randomJams.restPlace = j.restPlace;
-            c.randomJamPlan = r.drawn;
-        }
-        if (!j.wallRestPlace.empty() && (c.randomJams.wallRestPlace.empty() || j.longestWallRest > c.randomJams.longestWallRest)) {
-            c.randomJams.longestWallRest = j.longestWallRest;
-            c.randomJams.wallRestPlace = j.wallRestPlace;
-            c.randomWallJamPlan = r.drawn;
-        }
+        if (c.randomJams.KeepRest(j.longestRest, j.restPlace)) c.randomJamPlan = r.drawn;
+        if (c.randomJams.KeepWallRest(j.longestWallRest, j.wallRestPlace)) c.randomWallJamPlan = r.drawn;
         // The longest wait; one not over when its plan was left counts as at least its watch.
         if (j.cut && (!c.randomJams.cut || j.settleSeconds > c.randomJams.settleSeconds ||
                       (j.settleSeconds == c.randomJams.settleSeconds && !j.settled))) {

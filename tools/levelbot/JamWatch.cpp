@@ -119,14 +119,8 @@ void JamWatch::Observe(BotSession& session) {
         const double since = it != resting.end() ? it->second : now;
         next[key] = since;
         const float held = static_cast<float>(now - since);
-        if (longestPlace.empty() || held > longest) {
-            longest = held;
-            longestPlace = place->name;
-        }
-        if (IsWallOrChute(place) && (longestWallPlace.empty() || held > longestWall)) {
-            longestWall = held;
-            longestWallPlace = place->name;
-        }
+        rests.KeepRest(held, place->name);
+        if (IsWallOrChute(place)) rests.KeepWallRest(held, place->name);
     }
     resting = std::move(next);
 }
@@ -162,10 +156,8 @@ bool JamWatch::Following() const {
 
 JamFigures JamWatch::Figures() const {
     JamFigures f;
-    f.longestRest = longest;
-    f.restPlace = longestPlace;
-    f.longestWallRest = longestWall;
-    f.wallRestPlace = longestWallPlace;
+    f.KeepRest(rests.longestRest, rests.restPlace);
+    f.KeepWallRest(rests.longestWallRest, rests.wallRestPlace);
     if (lastCut >= 0) {
         f.cut = true;
         f.settled = Settled();

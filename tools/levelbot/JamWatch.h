@@ -31,6 +31,21 @@ struct JamFigures {
     float settleSeconds = 0;
     bool settled = false;
     bool cut = false; // something was cut; without a cut there is no settle figure
+
+    // Keep the longer of the rest held here and another one (a rest without a place is none);
+    // true when the other one was kept.
+    bool KeepRest(float seconds, const std::string& place) { return KeepLonger(longestRest, restPlace, seconds, place); }
+    bool KeepWallRest(float seconds, const std::string& place) {
+        return KeepLonger(longestWallRest, wallRestPlace, seconds, place);
+    }
+
+private:
+    static bool KeepLonger(float& longest, std::string& at, float seconds, const std::string& place) {
+        if (place.empty() || (!at.empty() && seconds <= longest)) return false;
+        longest = seconds;
+        at = place;
+        return true;
+    }
 };
 
 // Watches a play frame by frame for pieces resting where the level did not put them. A piece
@@ -70,8 +85,7 @@ private:
     std::map<RestKey, double> resting;             // since when
     int lastMoves = -1;
     double now = 0, lastCut = -1, atRestSince = -1;
-    float longest = 0, longestWall = 0;
-    std::string longestPlace, longestWallPlace;
+    JamFigures rests; // the longest rests so far, and where
 };
 
 } // namespace levelbot

@@ -75,16 +75,10 @@ nlohmann::json ShareJson(const PlanShare& s) {
 JamFigures LevelReport::WorstJam(const LevelOutcome& o) {
     JamFigures worst = o.solution.jams;
     const JamFigures& random = o.curve.randomJams;
-    if (o.curve.measured && !random.restPlace.empty() && (worst.restPlace.empty() || random.longestRest > worst.longestRest)) {
-        worst.longestRest = random.longestRest;
-        worst.restPlace = random.restPlace;
-    }
-    if (o.curve.measured && !random.wallRestPlace.empty() &&
-        (worst.wallRestPlace.empty() || random.longestWallRest > worst.longestWallRest)) {
-        worst.longestWallRest = random.longestWallRest;
-        worst.wallRestPlace = random.wallRestPlace;
-    }
-    if (o.curve.measured && random.cut && (!worst.cut || random.settleSeconds > worst.settleSeconds)) {
+    if (!o.curve.measured) return worst;
+    worst.KeepRest(random.longestRest, random.restPlace);
+    worst.KeepWallRest(random.longestWallRest, random.wallRestPlace);
+    if (random.cut && (!worst.cut || random.settleSeconds > worst.settleSeconds)) {
         worst.settleSeconds = random.settleSeconds;
         worst.settled = random.settled;
         worst.cut = true;

@@ -40,13 +40,13 @@ Vec2 C(geom::Vec2 v) { return {v.x, v.y}; }
 // taken once instead of once per point.
 class WorldPlacement {
 public:
-    explicit WorldPlacement(const GameObject& object) {
-        for (const GameObject* o = &object; o && count < kMaxDepth; o = o->parent()) {
+    explicit WorldPlacement(const GameObject& object) : owner(&object) {
+        const GameObject* o = &object;
+        for (; o && count < kMaxDepth; o = o->parent()) {
             const float r = o->localRotation() * kDeg2Rad;
             levels[count++] = {{o->localScale().x, o->localScale().y}, std::cos(r), std::sin(r), o->localPosition().XY()};
         }
-        complete = !HasDeeperParent(object);
-        owner = &object;
+        complete = o == nullptr;
     }
     Vec2 Apply(Vec2 p) const {
         if (!complete) return owner->TransformPoint(p); // deeper than kept here: the object's own steps
@@ -65,15 +65,10 @@ private:
         float c, s;
         Vec2 position;
     };
-    static bool HasDeeperParent(const GameObject& object) {
-        int depth = 0;
-        for (const GameObject* o = &object; o; o = o->parent()) ++depth;
-        return depth > kMaxDepth;
-    }
     Level levels[kMaxDepth];
     int count = 0;
     bool complete = true;
-    const GameObject* owner = nullptr;
+    const GameObject* owner;
 };
 
 template <class F>

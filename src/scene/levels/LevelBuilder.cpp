@@ -124,21 +124,25 @@ geom::Vec2 Geom(core::Vec2 v) { return {v.x, v.y}; }
 // A peg holds the item hanging on it (the item whose hole it is in) and nothing else: the
 // pieces of other items fall past it instead of catching on it and hanging there.
 void HoldOnPegs(const LevelData& data, core::GameObject& scenery, core::GameObject& items) {
+    // Only an item with a hole can hang on a peg: their holes in the world, once for every peg.
+    std::vector<std::pair<std::vector<geom::Ring>, core::PolygonCollider2D*>> holed;
+    for (size_t i = 0; i < data.items.size() && i < items.children().size(); ++i) {
+        const ItemData& item = data.items[i];
+        auto* c = items.children()[i]->GetComponent<core::PolygonCollider2D>();
+        if (item.outline.holes.empty() || !c) continue;
+        holed.emplace_back(geom::Transformed(item.outline, Geom(item.position), item.rotation, Geom(item.scale)).holes, c);
+    }
     int group = 0;
-    for (size_t s = 0; s < data.scenery.size() && s < scenery.children().size(); ++s) {
+    for (size_t s = 0; s < data.scenery.size() && s < scenery.children().size() && !holed.empty(); ++s) {
         const SceneryData& peg = data.scenery[s];
         if (peg.kind != "hook") continue;
         auto* pegCollider = scenery.children()[s]->GetComponent<core::PolygonCollider2D>();
         if (!pegCollider) continue;
         const geom::Vec2 at = geom::Centroid(geom::Transformed(peg.outline, Geom(peg.position), peg.rotation, Geom(peg.scale)));
         std::vector<core::PolygonCollider2D*> held;
-        for (size_t i = 0; i < data.items.size() && i < items.children().size(); ++i) {
-            const ItemData& item = data.items[i];
-            const geom::Polygon outline = geom::Transformed(item.outline, Geom(item.position), item.rotation, Geom(item.scale));
-            const bool hangs = std::any_of(outline.holes.begin(), outline.holes.end(),
-                                           [&](const geom::Ring& hole) { return geom::PointInRing(hole, at); });
-            if (auto* c = items.children()[i]->GetComponent<core::PolygonCollider2D>(); hangs && c) held.push_back(c);
-        }
+        for (const auto& [holes, c] : holed)
+            if (std::any_of(holes.begin(), holes.end(), [&](const geom::Ring& hole) { return geom::PointInRing(hole, at); }))
+                held.push_back(c);
         // A bare peg stays in the way of everything.
         if (held.empty()) continue;
         ++group;
