@@ -354,6 +354,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot write the report"}),
     CaseName{});
 
+// A file named on the command line is that file: a broken file before it does not shift the
+// names, while a bare number stays the level's place in the play order.
+TEST_F(CurvePlay, ALevelNamedByItsFileIsThatFile) {
+    const fs::path assets = UniqueTempFolder("levelbot_names_");
+    fs::create_directories(assets / "levels/regular");
+    std::ofstream(assets / "levels/regular/01.json") << kDecides;
+    std::ofstream(assets / "levels/regular/02.json") << "{ \"moves\": ";
+    std::ofstream(assets / "levels/regular/03.json") << kDecides;
+    struct Case {
+        std::string selection;
+        int status;
+        bool rowOf03;
+    };
+    for (const Case& c : {Case{"regular/02", 1, false}, Case{"regular/3", 1, true}, Case{"regular/03.json", 1, true},
+                          Case{"2", 1, true}}) {
+        const BotRun run = Levelbot("--solution-only " + c.selection, assets);
+        EXPECT_EQ(run.status, c.status) << c.selection << ": the broken file is a fault in every run\n" << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find("levels/regular/02.json"), std::string::npos) << c.selection << run.out << run.err;
+        EXPECT_EQ(run.out.find("levels/regular/03.json") != std::string::npos, c.rowOf03) << c.selection << run.out << run.err;
+    }
+    fs::remove_all(assets);
+}
+
 TEST_F(CurvePlay, TheReportHasALineForEveryLevelAndChapter) {
     const fs::path report = root / "report.jsonl";
     const BotRun run = Levelbot("--solution-only --report '" + report.string() + "'", root);

@@ -86,13 +86,22 @@ bool Selected(const std::vector<std::string>& selection, const std::string& name
         const std::string type = bonus ? "bonus" : "regular";
         std::string stem = name;
         if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
-        if (s == stem) return true;
+        if (s == stem || (s.find('/') != std::string::npos && stem.ends_with("/" + s))) return true;
+        // "regular/7" names the file regular/07.json (a broken file before it does not shift
+        // it); a bare "7" is the seventh level played.
+        auto numberIn = [](const std::string& digits) -> long {
+            char* end = nullptr;
+            const long n = std::strtol(digits.c_str(), &end, 10);
+            return !digits.empty() && end && *end == '\0' ? n : -1;
+        };
         const auto slash = s.find('/');
-        const std::string kind = slash == std::string::npos ? "regular" : s.substr(0, slash);
-        const std::string digits = slash == std::string::npos ? s : s.substr(slash + 1);
-        char* end = nullptr;
-        const long n = std::strtol(digits.c_str(), &end, 10);
-        if (end && *end == '\0' && !digits.empty() && kind == type && n == number) return true;
+        if (slash == std::string::npos) {
+            if (!bonus && numberIn(s) == number) return true;
+            continue;
+        }
+        // The file's own number: the stem's last part, "levels/regular/07" -> 7.
+        const long file = numberIn(stem.substr(stem.rfind('/') + 1));
+        if (s.substr(0, slash) == type && file >= 0 && numberIn(s.substr(slash + 1)) == file) return true;
     }
     return false;
 }
