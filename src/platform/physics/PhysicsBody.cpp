@@ -67,8 +67,9 @@ Vec2 PhysicsBody::PivotFromBody() const {
 float PhysicsBody::RotationFromBody() const { return body ? body->GetAngle() * kRad2Deg : object->rotation(); }
 
 void PhysicsBody::WakeTouching() {
-    // Box2D does not wake a sleeping body when what it rests on moves, loses fixtures or goes:
-    // without this a piece asleep on a consumed piece would hang in the air.
+    // Box2D wakes the bodies of a touching contact it destroys (a body or a fixture going), but
+    // not those resting on a body moved with SetTransform: without this a piece asleep on a
+    // teleported piece would hang in the air. Waking awake neighbours costs nothing.
     if (!body) return;
     if (body->GetType() != b2_staticBody) body->SetAwake(true);
     for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
