@@ -26,6 +26,7 @@
 #include "core/World.h"
 #include "game/GameManager.h"
 #include "game/Item.h"
+#include "physics/PhysicsBody.h"
 #include "slicing/Sliceable2D.h"
 #include "slicing/Slicer.h"
 #include "support/MiniGame.h"
@@ -188,10 +189,38 @@ BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 // last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
 // the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
 // measured, and the 99th percentile of the frames that cut (the strokes' release frames). Box2D's
-// contacts and awake bodies are counted too, and the mean piece's area: its work per piece
-// follows the contacts per piece, which rise as the pieces get smaller, and a pile that fell
-// asleep would cost almost nothing.
+// contacts and awake bodies are counted too, the mean piece's area and the pairs of pieces
+// whose exact boxes overlap: its work per piece follows the contacts per piece, which rise as
+// the pieces get smaller, and a pile that fell asleep would cost almost nothing.
 constexpr int kMeasuredFrames = 240;
+
+// Pairs of pieces whose exact boxes overlap, without any margin, per piece: the pairs any
+// box-based broad phase hands to its narrow phase however tight it keeps its boxes. Two
+// fragments never collide, so their pairs do not count. A sweep along x.
+double BoxPairsPerPiece(const b2World& box2d) {
+    struct Box {
+        b2AABB box;
+        bool fragment;
+    };
+    std::vector<Box> boxes;
+    for (const b2Body* b = box2d.GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        const auto* record = reinterpret_cast<const core::PhysicsBody*>(const_cast<b2Body*>(b)->GetUserData().pointer);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            Box box{{}, record && record->fragment};
+            f->GetShape()->ComputeAABB(&box.box, b->GetTransform(), 0);
+            boxes.push_back(box);
+        }
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
+    double pairs = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].box.lowerBound.x <= boxes[i].box.upperBound.x; ++j)
+            pairs += !(boxes[i].fragment && boxes[j].fragment) && boxes[j].box.lowerBound.y <= boxes[i].box.upperBound.y &&
+                     boxes[i].box.lowerBound.y <= boxes[j].box.upperBound.y;
+    return boxes.empty() ? 0 : pairs / double(boxes.size());
+}
 
 void BM_LiveCurve(benchmark::State& state) {
     const size_t target = size_t(state.range(0));
@@ -201,7 +230,7 @@ void BM_LiveCurve(benchmark::State& state) {
     s.walls = true;
     s.shredderY = 200.0f;
     std::vector<double> frames, cuts;
-    double liveSum = 0, contactSum = 0, touchingSum = 0, awakeSum = 0, awakeLast = 0, pieceArea = 0;
+    double liveSum = 0, contactSum = 0, touchingSum = 0, awakeSum = 0, awakeLast = 0, pieceArea = 0, boxPairs = 0;
     for (auto _ : state) {
         Game g(s);
         std::mt19937 rng(11);
@@ -240,6 +269,7 @@ void BM_LiveCurve(benchmark::State& state) {
             SLICE_CALLGRIND_TOGGLE();
         }
         SLICE_CALLGRIND_END();
+        boxPairs = BoxPairsPerPiece(g.physics->Native());
         // The level's area is the same at every count, so the pieces get smaller as N grows,
         // while Box2D's margins around each shape stay the same in world units.
         const std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
@@ -261,6 +291,7 @@ void BM_LiveCurve(benchmark::State& state) {
     state.counters["awake"] = awakeSum / double(frames.size());
     state.counters["awake_last"] = awakeLast;
     state.counters["piece_area"] = pieceArea; // mean, square units, at the end
+    state.counters["box_pairs_per_piece"] = boxPairs; // at the end
     std::sort(cuts.begin(), cuts.end());
     state.counters["cut_p99_ms"] = cuts.empty() ? 0 : cuts[std::min(cuts.size() - 1, cuts.size() * 99 / 100)];
     state.counters["cuts"] = double(cuts.size());
