@@ -187,17 +187,24 @@ BENCHMARK(BM_FiveHundredLivePieces)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 // a random live piece every 4 frames (long strokes until half the count, short ones after, so
 // the count lands close to N) until N pieces are live. Then 4 s of frames are measured while the
 // last pieces fall onto the pile and it settles; the shredder scans every piece each 0.5 s above
-// the pile. Counters: mean and 99th-percentile frame (CPU time), the mean live pieces while
-// measured, and the 99th percentile of the frames that cut (the strokes' release frames). Box2D's
+// the pile. Every row plays kScenes such scenes and pools their frames. Counters: mean and
+// 99th-percentile frame (CPU time), the mean live pieces while measured, and the 99th percentile of the frames that cut (the strokes' release frames). Box2D's
 // contacts and awake bodies are counted too, the mean piece's area and the pairs of pieces
 // whose exact boxes overlap: its work per piece follows the contacts per piece, which rise as
 // the pieces get smaller, and a pile that fell asleep would cost almost nothing.
 constexpr int kMeasuredFrames = 240;
+// Scenes a row plays, each with its own player (the random pieces it strokes through): one pile
+// differs from the next by 15 % and more in its work a piece, so one scene would decide a growth
+// step by chance.
+constexpr int kScenes = 8;
 
-// Pairs of pieces whose exact boxes overlap, without any margin, per piece: the pairs any
-// box-based broad phase hands to its narrow phase however tight it keeps its boxes. Two
-// fragments never collide, so their pairs do not count. A sweep along x.
-double BoxPairsPerPiece(const b2World& box2d) {
+// Pairs of pieces whose exact boxes overlap, without any margin: the pairs any box-based broad
+// phase hands to its narrow phase however tight it keeps its boxes. Two fragments never collide,
+// so their pairs do not count. A sweep along x.
+struct BoxPairs {
+    double pairs = 0, boxes = 0;
+};
+BoxPairs CountBoxPairs(const b2World& box2d) {
     struct Box {
         b2AABB box;
         bool fragment;
@@ -214,12 +221,13 @@ double BoxPairsPerPiece(const b2World& box2d) {
         }
     }
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.box.lowerBound.x < b.box.lowerBound.x; });
-    double pairs = 0;
+    BoxPairs counted;
+    counted.boxes = double(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size() && boxes[j].box.lowerBound.x <= boxes[i].box.upperBound.x; ++j)
-            pairs += !(boxes[i].fragment && boxes[j].fragment) && boxes[j].box.lowerBound.y <= boxes[i].box.upperBound.y &&
-                     boxes[i].box.lowerBound.y <= boxes[j].box.upperBound.y;
-    return boxes.empty() ? 0 : pairs / double(boxes.size());
+            counted.pairs += !(boxes[i].fragment && boxes[j].fragment) && boxes[j].box.lowerBound.y <= boxes[i].box.upperBound.y &&
+                             boxes[i].box.lowerBound.y <= boxes[j].box.upperBound.y;
+    return counted;
 }
 
 void BM_LiveCurve(benchmark::State& state) {
@@ -230,52 +238,61 @@ void BM_LiveCurve(benchmark::State& state) {
     s.walls = true;
     s.shredderY = 200.0f;
     std::vector<double> frames, cuts;
-    double liveSum = 0, contactSum = 0, touchingSum = 0, awakeSum = 0, awakeLast = 0, pieceArea = 0, boxPairs = 0;
+    double liveSum = 0, contactSum = 0, touchingSum = 0, awakeSum = 0, awakeLast = 0, pieceArea = 0;
+    BoxPairs boxPairs;
+    int boxSamples = 0;
     for (auto _ : state) {
-        Game g(s);
-        std::mt19937 rng(11);
-        for (int i = 0; i < 60; ++i) g.world->Step(kFrame); // the items land
-        for (int frame = 0; frame < 60 * 600; ++frame) {
-            const size_t live = core::Slicer::ActiveSliceables().size();
-            if (live >= target) break;
-            if (frame % 4 != 0) {
+        for (int scene = 0; scene < kScenes; ++scene) {
+            Game g(s);
+            std::mt19937 rng(11 + scene);
+            for (int i = 0; i < 60; ++i) g.world->Step(kFrame); // the items land
+            for (int frame = 0; frame < 60 * 600; ++frame) {
+                const size_t live = core::Slicer::ActiveSliceables().size();
+                if (live >= target) break;
+                if (frame % 4 != 0) {
+                    g.world->Step(kFrame);
+                    continue;
+                }
+                std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
+                const core::Vec3 at = pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)]->gameObject()->position();
+                const float reach = live * 2 < target ? 3.0f : 0.5f;
+                const float tilt = std::uniform_real_distribution<float>(-0.6f, 0.6f)(rng);
+                g.world->PushTouch({core::TouchPhase::Began, {at.x - reach, at.y - reach * tilt}});
                 g.world->Step(kFrame);
-                continue;
+                g.world->PushTouch({core::TouchPhase::Moved, {at.x + reach, at.y + reach * tilt}});
+                g.world->Step(kFrame);
+                g.world->PushTouch({core::TouchPhase::Ended, {at.x + reach, at.y + reach * tilt}});
+                cuts.push_back(g.CpuStep());
+                frame += 2;
             }
-            std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
-            const core::Vec3 at = pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)]->gameObject()->position();
-            const float reach = live * 2 < target ? 3.0f : 0.5f;
-            const float tilt = std::uniform_real_distribution<float>(-0.6f, 0.6f)(rng);
-            g.world->PushTouch({core::TouchPhase::Began, {at.x - reach, at.y - reach * tilt}});
-            g.world->Step(kFrame);
-            g.world->PushTouch({core::TouchPhase::Moved, {at.x + reach, at.y + reach * tilt}});
-            g.world->Step(kFrame);
-            g.world->PushTouch({core::TouchPhase::Ended, {at.x + reach, at.y + reach * tilt}});
-            cuts.push_back(g.CpuStep());
-            frame += 2;
+            SLICE_CALLGRIND_BEGIN();
+            for (int i = 0; i < kMeasuredFrames; ++i) {
+                frames.push_back(g.CpuStep());
+                SLICE_CALLGRIND_TOGGLE(); // the counting below is the benchmark's, not the frame's
+                liveSum += double(core::Slicer::ActiveSliceables().size());
+                const b2World& box2d = g.physics->Native();
+                contactSum += box2d.GetContactCount();
+                for (const b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) touchingSum += c->IsTouching();
+                int awake = 0;
+                for (const b2Body* b = box2d.GetBodyList(); b; b = b->GetNext()) awake += b->GetType() != b2_staticBody && b->IsAwake();
+                awakeSum += awake;
+                awakeLast = awake;
+                if (i % 24 == 23) {
+                    const BoxPairs now = CountBoxPairs(box2d);
+                    boxPairs.pairs += now.pairs, boxPairs.boxes += now.boxes;
+                    ++boxSamples;
+                }
+                SLICE_CALLGRIND_TOGGLE();
+            }
+            SLICE_CALLGRIND_END();
+            // The level's area is the same at every count, so the pieces get smaller as N grows,
+            // while Box2D's margins around each shape stay the same in world units.
+            const std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
+            double area = 0;
+            for (const core::Sliceable2D* p : pieces)
+                if (const Item* item = p->gameObject()->GetComponent<Item>()) area += item->currentArea;
+            if (!pieces.empty()) pieceArea += area / double(pieces.size()) / kScenes;
         }
-        SLICE_CALLGRIND_BEGIN();
-        for (int i = 0; i < kMeasuredFrames; ++i) {
-            frames.push_back(g.CpuStep());
-            SLICE_CALLGRIND_TOGGLE(); // the counting below is the benchmark's, not the frame's
-            liveSum += double(core::Slicer::ActiveSliceables().size());
-            const b2World& box2d = g.physics->Native();
-            contactSum += box2d.GetContactCount();
-            for (const b2Contact* c = box2d.GetContactList(); c; c = c->GetNext()) touchingSum += c->IsTouching();
-            int awake = 0;
-            for (const b2Body* b = box2d.GetBodyList(); b; b = b->GetNext()) awake += b->GetType() != b2_staticBody && b->IsAwake();
-            awakeSum += awake;
-            awakeLast = awake;
-            SLICE_CALLGRIND_TOGGLE();
-        }
-        SLICE_CALLGRIND_END();
-        boxPairs = BoxPairsPerPiece(g.physics->Native());
-        // The level's area is the same at every count, so the pieces get smaller as N grows,
-        // while Box2D's margins around each shape stay the same in world units.
-        const std::vector<core::Sliceable2D*> pieces = core::Slicer::ActiveSliceables();
-        for (const core::Sliceable2D* p : pieces)
-            if (const Item* item = p->gameObject()->GetComponent<Item>()) pieceArea += item->currentArea;
-        if (!pieces.empty()) pieceArea /= double(pieces.size());
     }
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
@@ -289,9 +306,12 @@ void BM_LiveCurve(benchmark::State& state) {
     // Bodies Box2D simulates (dynamic and kinematic, awake): the mean over the measured frames,
     // and at the last one.
     state.counters["awake"] = awakeSum / double(frames.size());
-    state.counters["awake_last"] = awakeLast;
+    state.counters["awake_last"] = awakeLast; // of the last scene
     state.counters["piece_area"] = pieceArea; // mean, square units, at the end
-    state.counters["box_pairs_per_piece"] = boxPairs; // at the end
+    // Sampled every 24 frames: the mean pairs, and per box (a piece's collider is one box).
+    state.counters["box_pairs"] = boxSamples ? boxPairs.pairs / boxSamples : 0;
+    state.counters["box_pairs_per_piece"] = boxPairs.boxes > 0 ? boxPairs.pairs / boxPairs.boxes : 0;
+    state.counters["scenes"] = kScenes;
     std::sort(cuts.begin(), cuts.end());
     state.counters["cut_p99_ms"] = cuts.empty() ? 0 : cuts[std::min(cuts.size() - 1, cuts.size() * 99 / 100)];
     state.counters["cuts"] = double(cuts.size());
