@@ -13,6 +13,7 @@
 #include "game/PhysicsLayers.h"
 #include "levelbot/BotSession.h"
 #include "levels/FieldNames.h"
+#include "levels/LevelBuilder.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody2D.h"
@@ -41,7 +42,7 @@ bool IsScenery(const core::Collider2D* c) {
 // pedestal); the field's own shapes stand for themselves.
 const core::GameObject* PlaceOf(const core::GameObject* o) {
     for (const core::GameObject* up = o; up->parent(); up = up->parent())
-        if (up->parent()->name == "Scenery") return up;
+        if (up->parent()->name == LevelBuilder::kSceneryFolder) return up;
     return o;
 }
 
@@ -51,9 +52,7 @@ bool IsWallOrChute(const core::GameObject* place) {
     if (n == field::kWallLeft || n == field::kWallRight || n == field::kChuteLeft || n == field::kChuteRight ||
         n == field::kJugWall)
         return true;
-    constexpr std::string_view kWall = " wall";
-    return place->parent() && place->parent()->name == "Scenery" && n.size() > kWall.size() &&
-           n.compare(n.size() - kWall.size(), kWall.size(), kWall) == 0;
+    return place->parent() && place->parent()->name == LevelBuilder::kSceneryFolder && n.ends_with(" wall");
 }
 
 } // namespace
@@ -155,9 +154,7 @@ bool JamWatch::Following() const {
 }
 
 JamFigures JamWatch::Figures() const {
-    JamFigures f;
-    f.KeepRest(rests.longestRest, rests.restPlace);
-    f.KeepWallRest(rests.longestWallRest, rests.wallRestPlace);
+    JamFigures f = rests;
     if (lastCut >= 0) {
         f.cut = true;
         f.settled = Settled();

@@ -78,30 +78,32 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// A whole number written out, or -1.
+long NumberIn(const std::string& digits) {
+    char* end = nullptr;
+    const long n = std::strtol(digits.c_str(), &end, 10);
+    return !digits.empty() && end && *end == '\0' ? n : -1;
+}
+
 // "regular/07", "regular/07.json", "bonus/2", "7" -> the level's display name "regular/07.json".
+// "regular/7" names the file regular/07.json (a broken file before it does not shift it); a bare
+// "7" is the seventh regular level played.
 bool Selected(const std::vector<std::string>& selection, const std::string& name, bool bonus, int number) {
     if (selection.empty()) return true;
+    std::string stem = name;
+    if (stem.ends_with(".json")) stem.resize(stem.size() - 5);
+    const std::string type = bonus ? "bonus" : "regular";
+    // The file's own number: the stem's last part, "levels/regular/07" -> 7.
+    const long file = NumberIn(stem.substr(stem.rfind('/') + 1));
     for (std::string s : selection) {
-        if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0) s.resize(s.size() - 5);
-        const std::string type = bonus ? "bonus" : "regular";
-        std::string stem = name;
-        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
-        if (s == stem || (s.find('/') != std::string::npos && stem.ends_with("/" + s))) return true;
-        // "regular/7" names the file regular/07.json (a broken file before it does not shift
-        // it); a bare "7" is the seventh level played.
-        auto numberIn = [](const std::string& digits) -> long {
-            char* end = nullptr;
-            const long n = std::strtol(digits.c_str(), &end, 10);
-            return !digits.empty() && end && *end == '\0' ? n : -1;
-        };
+        if (s.ends_with(".json")) s.resize(s.size() - 5);
         const auto slash = s.find('/');
         if (slash == std::string::npos) {
-            if (!bonus && numberIn(s) == number) return true;
-            continue;
+            if (!bonus && NumberIn(s) == number) return true;
+        } else if (stem == s || stem.ends_with("/" + s) ||
+                   (s.substr(0, slash) == type && file >= 0 && NumberIn(s.substr(slash + 1)) == file)) {
+            return true;
         }
-        // The file's own number: the stem's last part, "levels/regular/07" -> 7.
-        const long file = numberIn(stem.substr(stem.rfind('/') + 1));
-        if (s.substr(0, slash) == type && file >= 0 && numberIn(s.substr(slash + 1)) == file) return true;
     }
     return false;
 }

@@ -119,8 +119,6 @@ void BuildScenery(const SceneryData& data, size_t index, core::World& world, cor
     }
 }
 
-geom::Vec2 Geom(core::Vec2 v) { return {v.x, v.y}; }
-
 // A peg holds the item hanging on it (the item whose hole it is in) and nothing else: the
 // pieces of other items fall past it instead of catching on it and hanging there.
 void HoldOnPegs(const LevelData& data, core::GameObject& scenery, core::GameObject& items) {
@@ -130,7 +128,7 @@ void HoldOnPegs(const LevelData& data, core::GameObject& scenery, core::GameObje
         const ItemData& item = data.items[i];
         auto* c = items.children()[i]->GetComponent<core::PolygonCollider2D>();
         if (item.outline.holes.empty() || !c) continue;
-        holed.emplace_back(geom::Transformed(item.outline, Geom(item.position), item.rotation, Geom(item.scale)).holes, c);
+        holed.emplace_back(WorldOutline(item.outline, item.position, item.rotation, item.scale).holes, c);
     }
     int group = 0;
     for (size_t s = 0; s < data.scenery.size() && s < scenery.children().size() && !holed.empty(); ++s) {
@@ -138,7 +136,7 @@ void HoldOnPegs(const LevelData& data, core::GameObject& scenery, core::GameObje
         if (peg.kind != "hook") continue;
         auto* pegCollider = scenery.children()[s]->GetComponent<core::PolygonCollider2D>();
         if (!pegCollider) continue;
-        const geom::Vec2 at = geom::Centroid(geom::Transformed(peg.outline, Geom(peg.position), peg.rotation, Geom(peg.scale)));
+        const geom::Vec2 at = geom::Centroid(WorldOutline(peg.outline, peg.position, peg.rotation, peg.scale));
         std::vector<core::PolygonCollider2D*> held;
         for (const auto& [holes, c] : holed)
             if (std::any_of(holes.begin(), holes.end(), [&](const geom::Ring& hole) { return geom::PointInRing(hole, at); }))
@@ -178,7 +176,7 @@ core::GameObject* LevelBuilder::Build(const LevelData& data, core::World& world,
         if (data.hasFrameTint) look->frameTint = data.frameTint;
     }
 
-    core::GameObject* scenery = world.CreateObject("Scenery", root);
+    core::GameObject* scenery = world.CreateObject(kSceneryFolder, root);
     for (size_t i = 0; i < data.scenery.size(); ++i) BuildScenery(data.scenery[i], i, world, scenery, pictures);
     core::GameObject* items = world.CreateObject("Items", root);
     // The template keeps its items in order, first item first: a bonus template's first item

@@ -23,6 +23,8 @@ public:
     static constexpr int kItemLayer = 10;
     // Scenery collides with items and with pieces on every layer.
     static constexpr int kSceneryLayer = 0;
+    // The folder of a level's scenery pieces, beside its Items.
+    static constexpr const char* kSceneryFolder = "Scenery";
 
     static core::GameObject* Build(const LevelData& level, core::World& world, core::GameObject* parent,
                                    ItemPictures& pictures);

@@ -49,6 +49,11 @@ struct StrokeData {
     core::Vec2 a, b;
 };
 
+// An item's or scenery piece's outline where the level puts it: scaled, turned (degrees) and moved.
+inline geom::Polygon WorldOutline(const geom::Polygon& local, core::Vec2 position, float rotation, core::Vec2 scale) {
+    return geom::Transformed(local, {position.x, position.y}, rotation, {scale.x, scale.y});
+}
+
 struct LevelData {
     std::string name;       // the file's display name ("regular/07.json")
     std::string title;      // the designer's name for the level

@@ -350,10 +350,6 @@ struct Placed {
     std::string label;
 };
 
-geom::Polygon WorldOutline(const geom::Polygon& local, core::Vec2 position, float rotation, core::Vec2 scale) {
-    return geom::Transformed(local, {position.x, position.y}, rotation, {scale.x, scale.y});
-}
-
 // Holes of an item or scenery piece: shapes or point lists, each inside the outline and clear
 // of the others.
 void ReadHoles(Reader& r, const json& obj, const std::string& where, const std::string& kind, geom::Polygon& poly) {
